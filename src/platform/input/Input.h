@@ -1,0 +1,63 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace barn {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+const char* touchPhaseName(TouchPhase phase);
+// Parses "began", "moved", "stationary", "ended", "cancelled"/"canceled" (any case).
+bool parseTouchPhase(const std::string& text, TouchPhase& phase);
+
+struct Touch {
+  int fingerId = 0;
+  TouchPhase phase = TouchPhase::Began;
+  Vector2 position;       // screen pixels, origin bottom-left, y up
+  Vector2 deltaPosition;  // since the previous frame
+};
+
+// What the player did this frame. Sources (a device, a replay file) feed it before each
+// frame; components read it during the frame.
+class Input {
+ public:
+  // Touches as they stand this frame, in finger order.
+  const std::vector<Touch>& touches() const { return touches_; }
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  const Touch* touch(int index) const {
+    return index >= 0 && index < touchCount() ? &touches_[static_cast<size_t>(index)] : nullptr;
+  }
+  // Key names as SDL names them: "Right", "F7", "Escape", "Return".
+  bool keyDown(const std::string& name) const { return keysDown_.count(name) > 0; }
+  bool keyHeld(const std::string& name) const { return keysHeld_.count(name) > 0; }
+  const std::set<std::string>& keysDownThisFrame() const { return keysDown_; }
+
+  // --- For sources ---
+  // Starts a new frame: ended and cancelled touches go, the rest become stationary
+  // unless moved again, and this frame's key presses are cleared.
+  void beginFrame();
+  // A touch event for this frame. A finger id seen for the first time must begin.
+  void feedTouch(int fingerId, TouchPhase phase, Vector2 position);
+  void feedKeyDown(const std::string& name);
+  void feedKeyUp(const std::string& name);
+  void clear();
+
+ private:
+  std::vector<Touch> touches_;
+  std::set<std::string> keysDown_;
+  std::set<std::string> keysHeld_;
+};
+
+// Feeds the Input before every frame.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  // Called at the start of frame `frame` (counting from 0), after Input::beginFrame.
+  virtual void feed(uint64_t frame, Input& input) = 0;
+};
+
+}  // namespace barn

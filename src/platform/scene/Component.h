@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/core/Ref.h"
+#include "platform/scene/Contact.h"
+#include "platform/scene/Sequence.h"
+
+namespace barn {
+
+class SceneObject;
+class Transform;
+class TypeInfo;
+class Engine;
+
+// Behaviour attached to a scene object. The engine calls the hooks in this order:
+//   onCreate      when the object is first active in a live scene (once);
+//   onEnable      after onCreate and whenever it becomes active and enabled again;
+//   onStart       once, before its first physics or frame step, if enabled;
+//   onFixedUpdate every physics step, then contact and trigger hooks of that step;
+//   onUpdate      every frame; then due timed sequences; then animation;
+//   onLateUpdate  every frame after animation;
+//   onDisable / onDestroy when it stops being active or is destroyed.
+// A destroyed component is called no more.
+class Component : public Tracked {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  SceneObject& object() const { return *object_; }
+  Transform& transform() const;
+  Engine& engine() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  // The reflected type (name, fields, operations), or nullptr for unregistered types.
+  const TypeInfo* typeInfo() const;
+  std::string typeName() const;
+
+  template <class T>
+  T* getComponent() const;
+
+  // Starts a timed sequence owned by this component. It runs at once up to its first wait,
+  // then resumes after the frame steps; it ends with the component, or when the object is
+  // deactivated.
+  SequenceId startSequence(Sequence sequence);
+  void stopSequence(SequenceId id);
+  void stopAllSequences();
+
+  void destroy();
+
+  virtual void onCreate() {}
+  virtual void onEnable() {}
+  virtual void onStart() {}
+  virtual void onFixedUpdate() {}
+  virtual void onUpdate() {}
+  virtual void onLateUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onContactBegin(const Contact&) {}
+  virtual void onContactEnd(const Contact&) {}
+  virtual void onTriggerEnter(Collider&) {}
+  virtual void onTriggerStay(Collider&) {}
+  virtual void onTriggerExit(Collider&) {}
+  // The application lost (true) or regained (false) the foreground.
+  virtual void onApplicationPause(bool) {}
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+
+  SceneObject* object_ = nullptr;
+  mutable const TypeInfo* typeInfo_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool enableCalled_ = false;
+};
+
+}  // namespace barn
+
+// Component::getComponent is defined at the end of SceneObject.h.
+#include "platform/scene/SceneObject.h"
