@@ -57,6 +57,13 @@ struct EngineSettings {
   bool headless = true;
 };
 
+// The size of the view in pixels, as the game reads it (portrait, phone-like by default).
+struct Screen {
+  int width = 540;
+  int height = 960;
+  float pixelsPerPoint = 1.0f;  // high-DPI displays report more than one pixel per point
+};
+
 // The engine: scenes, the frame loop, time, timed sequences, systems. One frame:
 //   1. input is fed;
 //   2. pending onStart hooks;
@@ -84,6 +91,8 @@ class Engine {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Input& input() { return input_; }
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
   Log& log() { return Log::global(); }
   const EngineSettings& settings() const { return settings_; }
 
@@ -185,6 +194,7 @@ class Engine {
   EngineSettings settings_;
   Time time_;
   Input input_;
+  Screen screen_;
   InputSource* inputSource_ = nullptr;
   SceneSource* sceneSource_ = nullptr;
   std::unique_ptr<Scene> activeScene_;

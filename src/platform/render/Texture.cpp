@@ -1,0 +1,76 @@
+#include "platform/render/Texture.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+namespace barn {
+
+Texture::Texture(int width, int height)
+    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0) {}
+
+Color Texture::pixel(int x, int y) const {
+  uint8_t b[4];
+  pixelBytes(x, y, b);
+  return Color::fromBytes(b[0], b[1], b[2], b[3]);
+}
+
+void Texture::pixelBytes(int x, int y, uint8_t out[4]) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    std::memset(out, 0, 4);
+    return;
+  }
+  std::memcpy(out, &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4], 4);
+}
+
+void Texture::setPixel(int x, int y, Color color) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  auto toByte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+  p[0] = toByte(color.r);
+  p[1] = toByte(color.g);
+  p[2] = toByte(color.b);
+  p[3] = toByte(color.a);
+  ++version_;
+}
+
+void Texture::fill(Color color) {
+  for (int y = 0; y < height_; ++y)
+    for (int x = 0; x < width_; ++x) setPixel(x, y, color);
+}
+
+bool Texture::decodePng(const std::vector<uint8_t>& bytes, std::string* error) {
+  int w = 0, h = 0, channels = 0;
+  if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
+    if (error) *error = "the file is empty or too large";
+    return false;
+  }
+  stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+  if (!data) {
+    if (error) *error = std::string("not a readable image: ") + stbi_failure_reason();
+    return false;
+  }
+  width_ = w;
+  height_ = h;
+  pixels_.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+  // Image files store the top row first; we keep row 0 at the bottom.
+  size_t row = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(&pixels_[static_cast<size_t>(h - 1 - y) * row], data + static_cast<size_t>(y) * row, row);
+  stbi_image_free(data);
+  ++version_;
+  return true;
+}
+
+bool Texture::savePng(const std::string& filePath) const {
+  if (width_ <= 0 || height_ <= 0) return false;
+  std::vector<uint8_t> flipped(pixels_.size());
+  size_t row = static_cast<size_t>(width_) * 4;
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(&flipped[static_cast<size_t>(height_ - 1 - y) * row], &pixels_[static_cast<size_t>(y) * row], row);
+  return stbi_write_png(filePath.c_str(), width_, height_, 4, flipped.data(), static_cast<int>(row)) != 0;
+}
+
+}  // namespace barn

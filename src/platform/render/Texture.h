@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Asset.h"
+#include "platform/core/Math.h"
+
+namespace barn {
+
+// An RGBA8 image kept in memory: level images are read pixel by pixel, UI sprites and font
+// atlases are drawn. The renderer uploads it and re-uploads when `version` changes.
+class Texture : public Asset {
+ public:
+  Texture() = default;
+  Texture(int width, int height);
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Row 0 is the bottom row, as texture coordinates count.
+  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  std::vector<uint8_t>& mutablePixels() {
+    ++version_;
+    return pixels_;
+  }
+  uint64_t version() const { return version_; }
+
+  // Pixel (x, y), y counted from the bottom row. Out of range reads transparent black.
+  Color pixel(int x, int y) const;
+  void setPixel(int x, int y, Color color);
+  void fill(Color color);
+  // The raw bytes of pixel (x, y): exact matching of palette colours uses these.
+  void pixelBytes(int x, int y, uint8_t out[4]) const;
+
+  // Decodes a PNG (any channel layout, converted to RGBA8). Returns false with a reason.
+  bool decodePng(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
+  // Writes the image as a PNG file (the top row first, as image files expect).
+  bool savePng(const std::string& filePath) const;
+
+  // Pixel-art images (level images) are sampled without filtering.
+  bool filterNearest = false;
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<uint8_t> pixels_;
+  uint64_t version_ = 1;
+};
+
+}  // namespace barn
