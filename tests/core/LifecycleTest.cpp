@@ -53,11 +53,13 @@ TEST_F(LifecycleTest, SceneGoingLiveCreatesDepthFirstThenStartsBeforeFirstStep) 
     addRecorder(a.createChild("A1"), "a1");
     addRecorder(scene.createObject("B"), "b");
   });
-  EXPECT_EQ(calls, (std::vector<std::string>{"a:create", "a:enable", "a1:create", "a1:enable", "b:create", "b:enable"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"a:create", "a:enable", "a1:create", "a1:enable", "b:create",
+                                             "b:enable"}));
   calls.clear();
   engine.frame(0.02f);  // exactly one physics step
-  EXPECT_EQ(calls, (std::vector<std::string>{"a:start", "a1:start", "b:start", "a:fixed", "a1:fixed", "b:fixed",
-                                             "a:update", "a1:update", "b:update", "a:late", "a1:late", "b:late"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"a:start", "a1:start", "b:start", "a:fixed", "a1:fixed", "b:fixed",
+                                      "a:update", "a1:update", "b:update", "a:late", "a1:late", "b:late"}));
 }
 
 TEST_F(LifecycleTest, InactiveObjectIsCreatedOnlyWhenFirstActivated) {

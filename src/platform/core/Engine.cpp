@@ -13,8 +13,14 @@ constexpr double kWaitEpsilon = 1e-6;
 }  // namespace
 
 namespace sequence_detail {
-double now() { return currentEngine ? currentEngine->time().time : 0.0; }
-uint64_t frame() { return currentEngine ? currentEngine->time().frameCount : 0; }
+double now() {
+  return currentEngine ? currentEngine->time().time : 0.0;
+}
+uint64_t nextFrameIndex() {
+  if (!currentEngine) return 0;
+  // frameCount is the index of the running frame; between frames it is the coming one.
+  return currentEngine->time().frameCount + (currentEngine->inFrame() ? 1 : 0);
+}
 }  // namespace sequence_detail
 
 Engine::Engine(EngineSettings settings) : settings_(settings) {
@@ -51,7 +57,9 @@ Engine& Engine::current() {
   return *currentEngine;
 }
 
-Engine* Engine::currentOrNull() { return currentEngine; }
+Engine* Engine::currentOrNull() {
+  return currentEngine;
+}
 
 void Engine::addSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
   if (systemsByType_.count(type)) throw std::logic_error("engine system added twice");
@@ -132,9 +140,13 @@ void Engine::runPendingStarts() {
   }
 }
 
-void Engine::componentCreated(Component& component) { live_.push_back(&component); }
+void Engine::componentCreated(Component& component) {
+  live_.push_back(&component);
+}
 
-void Engine::componentEnabled(Component& component) { pendingStart_.emplace_back(&component); }
+void Engine::componentEnabled(Component& component) {
+  pendingStart_.emplace_back(&component);
+}
 
 void Engine::componentDestroyed(Component& component) {
   // Newest components are destroyed most often (effects, bullets): search from the back.
@@ -188,7 +200,8 @@ bool Engine::resume(RunningSequence& running) {
     try {
       std::rethrow_exception(promise.failure);
     } catch (const std::exception& e) {
-      log().errorf("A timed sequence of {} failed: {}", running.owner ? running.owner->typeName() : "?", e.what());
+      log().errorf("A timed sequence of {} failed: {}", running.owner ? running.owner->typeName() : "?",
+                   e.what());
     } catch (...) {
       log().error("A timed sequence failed");
     }
@@ -207,7 +220,7 @@ void Engine::runSequences() {
       continue;
     }
     auto& promise = running->handle.promise();
-    if (time_.frameCount <= promise.suspendedInFrame) continue;
+    if (time_.frameCount < promise.earliestFrame) continue;
     bool due = promise.until ? promise.until() : time_.time + kWaitEpsilon >= promise.resumeAt;
     if (!due) continue;
     if (!resume(*running)) running->cancelled = true;
@@ -242,13 +255,15 @@ void Engine::stopSequencesOf(const SceneObject& object) {
 }
 
 size_t Engine::runningSequenceCount() const {
-  return static_cast<size_t>(std::count_if(sequences_.begin(), sequences_.end(),
-                                           [](auto& s) { return !s->cancelled && s->owner; }));
+  return static_cast<size_t>(
+      std::count_if(sequences_.begin(), sequences_.end(), [](auto& s) { return !s->cancelled && s->owner; }));
 }
 
 // --- Scenes ---
 
-bool Engine::isInBuildList(const std::string& name) const { return buildIndexOf(name) >= 0; }
+bool Engine::isInBuildList(const std::string& name) const {
+  return buildIndexOf(name) >= 0;
+}
 
 int Engine::buildIndexOf(const std::string& name) const {
   if (!sceneSource_) return -1;
@@ -270,7 +285,8 @@ bool Engine::loadScene(const std::string& name) {
 }
 
 bool Engine::loadScene(int buildIndex) {
-  if (!sceneSource_ || buildIndex < 0 || static_cast<size_t>(buildIndex) >= sceneSource_->buildList().size()) {
+  if (!sceneSource_ || buildIndex < 0 ||
+      static_cast<size_t>(buildIndex) >= sceneSource_->buildList().size()) {
     log().errorf("Scene with build index {} cannot be loaded: the build list has no such entry", buildIndex);
     return false;
   }

@@ -21,7 +21,9 @@ void Log::write(LogLevel level, std::string_view text) {
     if (lines_.size() >= kMaxKeptLines) lines_.erase(lines_.begin(), lines_.begin() + kMaxKeptLines / 2);
     lines_.push_back(line);
     if (echo_) {
-      const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+      const char* prefix = level == LogLevel::Error     ? "error: "
+                           : level == LogLevel::Warning ? "warning: "
+                                                        : "";
       std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     }
     for (auto& [id, listener] : listeners_) listeners.push_back(listener);

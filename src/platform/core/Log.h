@@ -61,6 +61,8 @@ class Log {
   bool echo_ = true;
 };
 
-inline Log& log() { return Log::global(); }
+inline Log& log() {
+  return Log::global();
+}
 
 }  // namespace barn

@@ -61,11 +61,15 @@ struct Vector3 {
   static Vector3 moveTowards(Vector3 current, Vector3 target, float maxDelta);
 };
 
-constexpr Vector3 operator*(float s, Vector3 v) { return v * s; }
+constexpr Vector3 operator*(float s, Vector3 v) {
+  return v * s;
+}
 
 // Two positions are the same place when they are closer than this.
 inline constexpr float kPositionEpsilon = 0.00001f;
-inline bool samePosition(Vector3 a, Vector3 b) { return (a - b).sqrLength() < kPositionEpsilon * kPositionEpsilon; }
+inline bool samePosition(Vector3 a, Vector3 b) {
+  return (a - b).sqrLength() < kPositionEpsilon * kPositionEpsilon;
+}
 
 // Grid snapping: nearest integer, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -0.5 -> 0).
 float roundHalfToEven(float value);
@@ -122,14 +126,18 @@ struct Color {
 // A rectangle in screen pixels with y up: (x, y) is the lower-left corner.
 struct Rect {
   float x = 0, y = 0, width = 0, height = 0;
-  constexpr bool contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+  constexpr bool contains(Vector2 p) const {
+    return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+  }
   constexpr bool operator==(const Rect&) const = default;
 };
 
 inline constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 inline constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
 
-inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+inline float clamp01(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
 inline float moveTowards(float current, float target, float maxDelta) {
   if (std::fabs(target - current) <= maxDelta) return target;
   return current + (target > current ? maxDelta : -maxDelta);

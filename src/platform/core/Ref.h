@@ -35,8 +35,7 @@ class Ref {
     if (target_) watch_ = static_cast<const Tracked*>(target_)->watch();
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
   T* get() const { return target_ && !watch_.expired() ? target_ : nullptr; }
   T* operator->() const { return get(); }

@@ -7,11 +7,16 @@ namespace barn {
 
 const char* touchPhaseName(TouchPhase phase) {
   switch (phase) {
-    case TouchPhase::Began: return "began";
-    case TouchPhase::Moved: return "moved";
-    case TouchPhase::Stationary: return "stationary";
-    case TouchPhase::Ended: return "ended";
-    case TouchPhase::Canceled: return "cancelled";
+    case TouchPhase::Began:
+      return "began";
+    case TouchPhase::Moved:
+      return "moved";
+    case TouchPhase::Stationary:
+      return "stationary";
+    case TouchPhase::Ended:
+      return "ended";
+    case TouchPhase::Canceled:
+      return "cancelled";
   }
   return "?";
 }
@@ -19,17 +24,25 @@ const char* touchPhaseName(TouchPhase phase) {
 bool parseTouchPhase(const std::string& text, TouchPhase& phase) {
   std::string lower = text;
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (lower == "began") phase = TouchPhase::Began;
-  else if (lower == "moved") phase = TouchPhase::Moved;
-  else if (lower == "stationary") phase = TouchPhase::Stationary;
-  else if (lower == "ended") phase = TouchPhase::Ended;
-  else if (lower == "cancelled" || lower == "canceled") phase = TouchPhase::Canceled;
-  else return false;
+  if (lower == "began")
+    phase = TouchPhase::Began;
+  else if (lower == "moved")
+    phase = TouchPhase::Moved;
+  else if (lower == "stationary")
+    phase = TouchPhase::Stationary;
+  else if (lower == "ended")
+    phase = TouchPhase::Ended;
+  else if (lower == "cancelled" || lower == "canceled")
+    phase = TouchPhase::Canceled;
+  else
+    return false;
   return true;
 }
 
 void Input::beginFrame() {
-  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  std::erase_if(touches_, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
   for (auto& t : touches_) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {};
@@ -38,14 +51,16 @@ void Input::beginFrame() {
 }
 
 void Input::feedTouch(int fingerId, TouchPhase phase, Vector2 position) {
-  auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
+  auto it =
+      std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
   if (it == touches_.end()) {
     if (phase != TouchPhase::Began) {
       // A finger we never saw begin: treat its first report as the beginning.
       phase = phase == TouchPhase::Ended || phase == TouchPhase::Canceled ? phase : TouchPhase::Began;
     }
     touches_.push_back({fingerId, phase, position, {}});
-    std::sort(touches_.begin(), touches_.end(), [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
+    std::sort(touches_.begin(), touches_.end(),
+              [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
     return;
   }
   it->deltaPosition = it->deltaPosition + (position - it->position);
@@ -60,7 +75,9 @@ void Input::feedKeyDown(const std::string& name) {
   keysHeld_.insert(name);
 }
 
-void Input::feedKeyUp(const std::string& name) { keysHeld_.erase(name); }
+void Input::feedKeyUp(const std::string& name) {
+  keysHeld_.erase(name);
+}
 
 void Input::clear() {
   touches_.clear();

@@ -39,8 +39,10 @@ void FieldTraits<Color>::read(const nlohmann::json& v, FieldContext& c, Color& o
       bool ok = true;
       for (size_t i = 0; i + 1 < text.size(); i += 2) {
         int hi = hexDigit(text[i + 1]), lo = i + 2 < text.size() ? hexDigit(text[i + 2]) : -1;
-        if (hi < 0 || lo < 0) ok = false;
-        else bytes[i / 2] = static_cast<uint8_t>(hi * 16 + lo);
+        if (hi < 0 || lo < 0)
+          ok = false;
+        else
+          bytes[i / 2] = static_cast<uint8_t>(hi * 16 + lo);
       }
       if (ok) {
         out = Color::fromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
@@ -49,7 +51,8 @@ void FieldTraits<Color>::read(const nlohmann::json& v, FieldContext& c, Color& o
     }
     field_detail::wrongType(c, "a colour \"#rrggbb\" or [r, g, b, a]", v);
   }
-  if (!v.is_array() || (v.size() != 3 && v.size() != 4)) field_detail::wrongType(c, "a colour [r, g, b, a]", v);
+  if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+    field_detail::wrongType(c, "a colour [r, g, b, a]", v);
   out = {field_detail::readFloat(v[0], c), field_detail::readFloat(v[1], c), field_detail::readFloat(v[2], c),
          v.size() == 4 ? field_detail::readFloat(v[3], c) : 1.0f};
 }

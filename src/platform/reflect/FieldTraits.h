@@ -49,7 +49,9 @@ struct FieldTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<
 
 template <>
 struct FieldTraits<float> {
-  static void read(const nlohmann::json& v, FieldContext& c, float& out) { out = field_detail::readFloat(v, c); }
+  static void read(const nlohmann::json& v, FieldContext& c, float& out) {
+    out = field_detail::readFloat(v, c);
+  }
   static nlohmann::json write(float v) { return v; }
 };
 
@@ -75,7 +77,8 @@ template <>
 struct FieldTraits<Vector3> {
   static void read(const nlohmann::json& v, FieldContext& c, Vector3& out) {
     if (!v.is_array() || v.size() != 3) field_detail::wrongType(c, "[x, y, z]", v);
-    out = {field_detail::readFloat(v[0], c), field_detail::readFloat(v[1], c), field_detail::readFloat(v[2], c)};
+    out = {field_detail::readFloat(v[0], c), field_detail::readFloat(v[1], c),
+           field_detail::readFloat(v[2], c)};
   }
   static nlohmann::json write(Vector3 v) { return {v.x, v.y, v.z}; }
 };
@@ -91,8 +94,8 @@ template <>
 struct FieldTraits<Rect> {
   static void read(const nlohmann::json& v, FieldContext& c, Rect& out) {
     if (!v.is_array() || v.size() != 4) field_detail::wrongType(c, "[x, y, width, height]", v);
-    out = {field_detail::readFloat(v[0], c), field_detail::readFloat(v[1], c), field_detail::readFloat(v[2], c),
-           field_detail::readFloat(v[3], c)};
+    out = {field_detail::readFloat(v[0], c), field_detail::readFloat(v[1], c),
+           field_detail::readFloat(v[2], c), field_detail::readFloat(v[3], c)};
   }
   static nlohmann::json write(Rect v) { return {v.x, v.y, v.width, v.height}; }
 };
@@ -162,7 +165,9 @@ struct FieldTraits<std::vector<bool>> {
 // A reference to a scene object: {"object": "World/Player"}, or null for none.
 template <>
 struct FieldTraits<Ref<SceneObject>> {
-  static void read(const nlohmann::json& v, FieldContext& c, Ref<SceneObject>& out) { out = c.resolveObject(v); }
+  static void read(const nlohmann::json& v, FieldContext& c, Ref<SceneObject>& out) {
+    out = c.resolveObject(v);
+  }
   static nlohmann::json write(const Ref<SceneObject>& v) { return v ? nlohmann::json(v->path()) : nullptr; }
 };
 
@@ -188,7 +193,8 @@ template <class T>
 struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
   static void read(const nlohmann::json& v, FieldContext& c, T*& out) {
     Asset* asset = c.resolveAsset(v, typeid(T));
-    if (asset && !dynamic_cast<T*>(asset)) c.fail("the asset '" + asset->path() + "' is not of the field's type");
+    if (asset && !dynamic_cast<T*>(asset))
+      c.fail("the asset '" + asset->path() + "' is not of the field's type");
     out = static_cast<T*>(asset);
   }
   static nlohmann::json write(const T* v) { return v ? nlohmann::json(v->path()) : nullptr; }

@@ -16,7 +16,9 @@ using OpArg = std::variant<std::monostate, int, float, std::string, bool, Ref<Sc
 
 enum class ArgKind { None, Int, Float, String, Bool, Object, Asset };
 
-inline ArgKind argKindOf(const OpArg& arg) { return static_cast<ArgKind>(arg.index()); }
+inline ArgKind argKindOf(const OpArg& arg) {
+  return static_cast<ArgKind>(arg.index());
+}
 const char* argKindName(ArgKind kind);
 std::string describe(const OpArg& arg);
 

@@ -47,13 +47,13 @@ struct OperationArg<Ref<SceneObject>> {
   }
 };
 template <class E>
-  requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 struct OperationArg<E> {
   static constexpr ArgKind kind = ArgKind::Int;
   static E from(const OpArg& a) { return static_cast<E>(OperationArg<int>::from(a)); }
 };
 template <class T>
-  requires std::is_base_of_v<Asset, T>
+requires std::is_base_of_v<Asset, T>
 struct OperationArg<T*> {
   static constexpr ArgKind kind = ArgKind::Asset;
   static T* from(const OpArg& a) {

@@ -8,13 +8,20 @@ namespace barn {
 
 const char* argKindName(ArgKind kind) {
   switch (kind) {
-    case ArgKind::None: return "none";
-    case ArgKind::Int: return "int";
-    case ArgKind::Float: return "float";
-    case ArgKind::String: return "string";
-    case ArgKind::Bool: return "bool";
-    case ArgKind::Object: return "object";
-    case ArgKind::Asset: return "asset";
+    case ArgKind::None:
+      return "none";
+    case ArgKind::Int:
+      return "int";
+    case ArgKind::Float:
+      return "float";
+    case ArgKind::String:
+      return "string";
+    case ArgKind::Bool:
+      return "bool";
+    case ArgKind::Object:
+      return "object";
+    case ArgKind::Asset:
+      return "asset";
   }
   return "?";
 }
@@ -46,10 +53,13 @@ bool TypeInfo::hasOperation(const std::string& name) const {
 
 namespace {
 
-bool isNumeric(ArgKind kind) { return kind == ArgKind::Int || kind == ArgKind::Float; }
+bool isNumeric(ArgKind kind) {
+  return kind == ArgKind::Int || kind == ArgKind::Float;
+}
 
 OpArg convertNumeric(const OpArg& arg, ArgKind to) {
-  float value = argKindOf(arg) == ArgKind::Int ? static_cast<float>(std::get<int>(arg)) : std::get<float>(arg);
+  float value =
+      argKindOf(arg) == ArgKind::Int ? static_cast<float>(std::get<int>(arg)) : std::get<float>(arg);
   if (to == ArgKind::Int) return static_cast<int>(value);
   return value;
 }

@@ -117,8 +117,9 @@ class TypeBuilder {
 
   template <class R>
   TypeBuilder& operation(std::string name, R (T::*method)()) {
-    info_.operations_.push_back(
-        {std::move(name), ArgKind::None, [method](Tracked& owner, const OpArg&) { (static_cast<T&>(owner).*method)(); }});
+    info_.operations_.push_back({std::move(name), ArgKind::None, [method](Tracked& owner, const OpArg&) {
+                                   (static_cast<T&>(owner).*method)();
+                                 }});
     return *this;
   }
 

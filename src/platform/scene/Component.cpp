@@ -11,9 +11,13 @@ namespace barn {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return object_->transform(); }
+Transform& Component::transform() const {
+  return object_->transform();
+}
 
-Engine& Component::engine() const { return object_->scene()->engine(); }
+Engine& Component::engine() const {
+  return object_->scene()->engine();
+}
 
 void Component::setEnabled(bool enabled) {
   if (enabled == enabled_ || !alive()) return;
@@ -29,7 +33,9 @@ void Component::setEnabled(bool enabled) {
   }
 }
 
-bool Component::isActiveAndEnabled() const { return alive() && enabled_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+  return alive() && enabled_ && object_->activeInHierarchy();
+}
 
 const TypeInfo* Component::typeInfo() const {
   if (!typeInfo_) typeInfo_ = TypeRegistry::global().find(std::type_index(typeid(*this)));
@@ -46,9 +52,13 @@ SequenceId Component::startSequence(Sequence sequence) {
   return engine().startSequence(*this, std::move(sequence));
 }
 
-void Component::stopSequence(SequenceId id) { engine().stopSequence(id); }
+void Component::stopSequence(SequenceId id) {
+  engine().stopSequence(id);
+}
 
-void Component::stopAllSequences() { engine().stopSequencesOf(*this); }
+void Component::stopAllSequences() {
+  engine().stopSequencesOf(*this);
+}
 
 void Component::destroy() {
   if (!alive()) return;

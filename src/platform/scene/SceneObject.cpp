@@ -82,8 +82,8 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPlacement) {
     transform_.setRotation(worldRotation);
     Vector3 parentScale = parent_ ? parent_->transform_.lossyScale() : Vector3::one();
     auto divide = [](float a, float b) { return b != 0 ? a / b : a; };
-    transform_.setLocalScale(
-        {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y), divide(worldScale.z, parentScale.z)});
+    transform_.setLocalScale({divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                              divide(worldScale.z, parentScale.z)});
   } else {
     transform_.setLocalPosition(transform_.localPosition());  // counts as moved by code
   }
@@ -105,8 +105,10 @@ void SceneObject::attachTo(SceneObject* parent, std::unique_ptr<SceneObject> sel
   if (parent && parent->scene_ != scene_) setSceneRecursive(parent->scene_);
   parent_ = parent;
   auto& siblings = parent ? parent->children_ : scene_->roots_;
-  if (index < 0 || static_cast<size_t>(index) > siblings.size()) siblings.push_back(std::move(self));
-  else siblings.insert(siblings.begin() + index, std::move(self));
+  if (index < 0 || static_cast<size_t>(index) > siblings.size())
+    siblings.push_back(std::move(self));
+  else
+    siblings.insert(siblings.begin() + index, std::move(self));
 }
 
 void SceneObject::setSceneRecursive(Scene* scene) {

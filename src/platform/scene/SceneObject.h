@@ -46,7 +46,9 @@ class SceneObject : public Tracked {
   void setParent(SceneObject* newParent, bool keepWorldPlacement = true);
   size_t childCount() const { return children_.size(); }
   // Child by index; nullptr when out of range.
-  SceneObject* child(size_t index) const { return index < children_.size() ? children_[index].get() : nullptr; }
+  SceneObject* child(size_t index) const {
+    return index < children_.size() ? children_[index].get() : nullptr;
+  }
   const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
   int siblingIndex() const;
   // A direct child by name, or a descendant by a "a/b/c" path.

@@ -22,13 +22,16 @@ using SequenceId = uint64_t;
 class Sequence {
  public:
   struct promise_type {
-    // When to resume: not before this game time, and not in the frame it suspended in.
+    // When to resume: not before this game time, and not before this frame (never in the
+    // frame it suspended in).
     double resumeAt = 0;
-    uint64_t suspendedInFrame = 0;
+    uint64_t earliestFrame = 0;
     std::function<bool()> until;
     std::exception_ptr failure;
 
-    Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    Sequence get_return_object() {
+      return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
@@ -64,7 +67,8 @@ class Sequence {
 namespace sequence_detail {
 // The scheduler's clock, read by the awaiters when they suspend.
 double now();
-uint64_t frame();
+// The index of the first frame after the current one (a wait never ends in its own frame).
+uint64_t nextFrameIndex();
 }  // namespace sequence_detail
 
 struct WaitSeconds {
@@ -72,7 +76,7 @@ struct WaitSeconds {
   bool await_ready() const noexcept { return false; }
   void await_suspend(Sequence::Handle handle) const noexcept {
     handle.promise().resumeAt = sequence_detail::now() + seconds;
-    handle.promise().suspendedInFrame = sequence_detail::frame();
+    handle.promise().earliestFrame = sequence_detail::nextFrameIndex();
     handle.promise().until = nullptr;
   }
   void await_resume() const noexcept {}
@@ -82,7 +86,7 @@ struct WaitNextFrame {
   bool await_ready() const noexcept { return false; }
   void await_suspend(Sequence::Handle handle) const noexcept {
     handle.promise().resumeAt = 0;
-    handle.promise().suspendedInFrame = sequence_detail::frame();
+    handle.promise().earliestFrame = sequence_detail::nextFrameIndex();
     handle.promise().until = nullptr;
   }
   void await_resume() const noexcept {}
@@ -93,15 +97,21 @@ struct WaitUntil {
   bool await_ready() const { return condition(); }
   void await_suspend(Sequence::Handle handle) const {
     handle.promise().resumeAt = 0;
-    handle.promise().suspendedInFrame = sequence_detail::frame();
+    handle.promise().earliestFrame = sequence_detail::nextFrameIndex();
     handle.promise().until = condition;
   }
   void await_resume() const noexcept {}
 };
 
 // Waits `seconds` of game time (always at least until the next frame).
-inline WaitSeconds wait(float seconds) { return {seconds}; }
-inline WaitNextFrame nextFrame() { return {}; }
-inline WaitUntil waitUntil(std::function<bool()> condition) { return {std::move(condition)}; }
+inline WaitSeconds wait(float seconds) {
+  return {seconds};
+}
+inline WaitNextFrame nextFrame() {
+  return {};
+}
+inline WaitUntil waitUntil(std::function<bool()> condition) {
+  return {std::move(condition)};
+}
 
 }  // namespace barn

@@ -41,7 +41,9 @@ class Transform {
   // Turns so that forward points at `target` (world position).
   void lookAt(Vector3 target, Vector3 worldUp = Vector3::up());
   void translate(Vector3 worldDelta) { setPosition(position() + worldDelta); }
-  void rotate(Vector3 localEulerDegrees) { setLocalRotation(localRotation_ * Quaternion::euler(localEulerDegrees)); }
+  void rotate(Vector3 localEulerDegrees) {
+    setLocalRotation(localRotation_ * Quaternion::euler(localEulerDegrees));
+  }
 
   Vector3 transformPoint(Vector3 local) const;
   Vector3 inverseTransformPoint(Vector3 world) const;
