@@ -1,5 +1,6 @@
 #include "game_registration.h"
 
+#include "ads/MainThreadWorker.h"
 #include "platform/PlatformTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 
@@ -7,6 +8,7 @@ namespace barn {
 
 void registerAllTypes(TypeRegistry& registry) {
   registerPlatformTypes(registry);
+  registry.addComponent<MainThreadWorker>("MainThreadWorker");
 }
 
 }  // namespace barn
