@@ -48,6 +48,7 @@ void Input::beginFrame() {
     t.deltaPosition = {};
   }
   keysDown_.clear();
+  textEntered_.clear();
 }
 
 void Input::feedTouch(int fingerId, TouchPhase phase, Vector2 position) {
@@ -83,6 +84,7 @@ void Input::clear() {
   touches_.clear();
   keysDown_.clear();
   keysHeld_.clear();
+  textEntered_.clear();
 }
 
 }  // namespace barn

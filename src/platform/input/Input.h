@@ -35,6 +35,8 @@ class Input {
   bool keyDown(const std::string& name) const { return keysDown_.count(name) > 0; }
   bool keyHeld(const std::string& name) const { return keysHeld_.count(name) > 0; }
   const std::set<std::string>& keysDownThisFrame() const { return keysDown_; }
+  // Text typed this frame (UTF-8), as the keyboard or the on-screen keyboard composed it.
+  const std::string& textEntered() const { return textEntered_; }
 
   // --- For sources ---
   // Starts a new frame: ended and cancelled touches go, the rest become stationary
@@ -44,12 +46,15 @@ class Input {
   void feedTouch(int fingerId, TouchPhase phase, Vector2 position);
   void feedKeyDown(const std::string& name);
   void feedKeyUp(const std::string& name);
+  // Appends typed text (UTF-8) for this frame.
+  void feedText(const std::string& utf8) { textEntered_ += utf8; }
   void clear();
 
  private:
   std::vector<Touch> touches_;
   std::set<std::string> keysDown_;
   std::set<std::string> keysHeld_;
+  std::string textEntered_;
 };
 
 // Feeds the Input before every frame.
