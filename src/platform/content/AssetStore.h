@@ -13,6 +13,7 @@
 
 #include "platform/core/Asset.h"
 #include "platform/core/Engine.h"
+#include "platform/reflect/TypeRegistry.h"
 
 namespace barn {
 
@@ -51,6 +52,10 @@ class AssetLoaders {
   std::map<std::string, FileLoader> files_;
 };
 
+// Reads an asset reference: {"asset": "assets/SOPlayer.json"} or the path as a plain string.
+// Returns false when `value` is neither.
+bool assetReferencePath(const nlohmann::json& value, std::string& out);
+
 // Loads assets from the content folder once per run and owns them; every scene shares them.
 // JSON files ({"type": "SOPlayer", "fields": {...}} or a registered loader's type) and files
 // with a registered extension. Paths are relative to the content folder, use "/" and may not
@@ -68,19 +73,24 @@ class AssetStore : public EngineSystem {
   T& get(const std::string& path) {
     Asset& asset = load(path);
     T* typed = dynamic_cast<T*>(&asset);
-    if (!typed) throw ContentError(path + ": the asset is not of the expected type");
+    if (!typed) throw ContentError(displayPath(path) + ": the asset is not of the expected type");
     return *typed;
   }
   bool isLoaded(const std::string& path) const { return assets_.count(path) > 0; }
+  size_t loadedCount() const { return assets_.size(); }
   // Adds an asset made by code (generated meshes, sounds) under a path of its own.
   Asset& add(const std::string& path, std::unique_ptr<Asset> asset);
 
-  // Checks a content path: relative, "/"-separated, no "..", no empty parts. Returns the
-  // full file path, or throws ContentError.
+  // Checks a content path: relative, "/"-separated, no "..", no "." or empty parts, and
+  // (symbolic links followed) inside the content folder. Returns the full file path, or
+  // throws ContentError.
   std::filesystem::path resolve(const std::string& path) const;
   std::string readText(const std::string& path) const;
   std::vector<uint8_t> readBytes(const std::string& path) const;
   nlohmann::json readJson(const std::string& path) const;
+  // How messages name a content file: the content folder's name, then the path
+  // ("content/scenes/Menu.json").
+  std::string displayPath(const std::string& path) const;
 
  private:
   std::filesystem::path root_;
