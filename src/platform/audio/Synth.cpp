@@ -162,8 +162,8 @@ SynthLayer readLayer(const Json& json, const std::string& where) {
         throw SynthError(member(where, notesOnly), "only a note sequence (\"notes\") takes this");
     if (!json.contains("duration")) throw SynthError(member(where, "duration"), "a tone needs a duration");
     layer.duration = readNumber(json, where, "duration", 0, 0.001f, kMaxSeconds);
-    layer.frequency = readNumber(json, where, "frequency", 440, 1, 20000);
-    layer.frequencyEnd = readNumber(json, where, "frequencyEnd", 0, 1, 20000);
+    layer.frequency = readNumber(json, where, "frequency", 440, 1, 48000);
+    layer.frequencyEnd = readNumber(json, where, "frequencyEnd", 0, 1, 48000);
   }
   if (layer.start + layer.length() > kMaxSeconds)
     throw SynthError(where, "the layer ends after " + std::to_string(static_cast<int>(kMaxSeconds)) + " s");
