@@ -1,0 +1,12 @@
+#include "platform/animation/AnimationTypes.h"
+
+#include "platform/animation/Animator.h"
+#include "platform/reflect/TypeRegistry.h"
+
+namespace barn {
+
+void registerAnimationTypes(TypeRegistry& registry) {
+  registry.addComponent<Animator>("Animator");
+}
+
+}  // namespace barn

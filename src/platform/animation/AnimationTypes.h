@@ -1,0 +1,15 @@
+#pragma once
+
+namespace barn {
+
+class TypeRegistry;
+
+// Registers the Animator component ("Animator": fields controller, speed; operations Play,
+// PlayFromStart).
+void registerAnimationTypes(TypeRegistry& registry);
+
+// Registers the asset store's readers for JSON assets of "type" "AnimationClip" and
+// "AnimatorController" with AssetLoaders::global().
+void registerAnimationLoaders();
+
+}  // namespace barn
