@@ -2,12 +2,14 @@
 
 #include "platform/audio/AudioTypes.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/ui/UiSystem.h"
 
 namespace barn {
 
 void registerPlatformTypes(TypeRegistry& registry) {
   (void)registry;
   registerAudioTypes(registry);
+  registerUiTypes(registry);
 }
 
 }  // namespace barn
