@@ -1,4 +1,6 @@
 #include "UiFixture.h"
+#include "platform/animation/Animator.h"
+#include "platform/animation/AnimatorController.h"
 
 namespace barn::uitest {
 namespace {
@@ -247,6 +249,35 @@ TEST_F(LayoutTreeTest, AnimatedPropertiesReachRectsAndGraphics) {
   EXPECT_EQ(rect->sizeDelta, (Vector2{30, 40}));
   EXPECT_EQ(box.transform().localScale(), (Vector3{2, 2, 2}));
   EXPECT_EQ(image.color, (Color{0.5f, 0.25f, 1, 0.5f}));
+}
+
+TEST_F(LayoutTreeTest, AnimationTracksMoveAndFadeInterfaceElements) {
+  engine.addSystem<AnimationSystem>();
+  SceneObject& box = element(*canvasObject, "Box", {0, 0}, {100, 100});
+  Image& image = box.addComponent<Image>();
+
+  AnimationClip clip;
+  clip.duration = 1;
+  AnimationTrack move;
+  move.property = "anchoredPosition";
+  move.components = 2;
+  move.keys = {{0, {0, 0}}, {1, {100, 40}}};
+  AnimationTrack fade;
+  fade.property = "alpha";
+  fade.keys = {{0, {1}}, {1, {0}}};
+  clip.tracks = {move, fade};
+  AnimatorController controller;
+  controller.states.push_back({"Slide", &clip, -1});
+  box.addComponent<Animator>().setController(&controller);
+
+  engine.frame(0.25f);
+  engine.frame(0.25f);
+  auto* rect = box.getComponent<RectTransform>();
+  EXPECT_NEAR(rect->anchoredPosition.x, 50, 0.5f);
+  EXPECT_NEAR(rect->anchoredPosition.y, 20, 0.5f);
+  EXPECT_NEAR(image.color.a, 0.5f, 0.01f);
+  // What is drawn this frame is where the animation put it.
+  EXPECT_NEAR(engine.system<Overlay2D>()->quads().at(0).rect.x, 270 + 50 - 50, 0.5f);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "platform/animation/Animatable.h"
 #include "platform/core/Math.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/scene/Component.h"
@@ -14,13 +15,11 @@ constexpr M Derived::*inherited(M Base::*member) {
   return static_cast<M Derived::*>(member);
 }
 
-// Base of the interface's components. Animation tracks on interface properties reach them
-// through setAnimatedProperty.
-class UiElement : public Component {
+// Base of the interface's components. Animation tracks on interface properties ("color",
+// "alpha", "anchoredPosition", "sizeDelta", "scale", "fillAmount"...) reach them as Animatable.
+class UiElement : public Component, public Animatable {
  public:
-  // Sets an animated property ("color", "alpha", "anchoredPosition", "sizeDelta", "scale"...)
-  // from `count` floats. Returns false when this element has no such property.
-  virtual bool setAnimatedProperty(std::string_view /*property*/, const float* /*values*/, int /*count*/) {
+  bool setAnimatedProperty(std::string_view /*property*/, const float* /*values*/, int /*count*/) override {
     return false;
   }
   // Called before every layout pass, so an element may place its parts (a scroll bar its handle).
