@@ -71,7 +71,6 @@ class UiFixture : public ::testing::Test {
     engine.screen().width = 540;
     engine.screen().height = 960;
     engine.addSystem<UiSystem>(engine);
-    engine.addSystem<Overlay2D>();
     engine.setInputSource(&input);
     auto built = std::make_unique<Scene>(engine, "UiTest");
     scene = built.get();

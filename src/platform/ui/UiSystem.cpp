@@ -29,6 +29,10 @@ void Canvas::onCreate() {
   }
 }
 
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+  if (!engine_.system<Overlay2D>()) engine_.addSystem<Overlay2D>();
+}
+
 // --- Layout ---
 
 namespace {

@@ -46,7 +46,8 @@ struct UiFrame {
 // clears that list.
 class UiSystem : public EngineSystem {
  public:
-  explicit UiSystem(Engine& engine) : engine_(engine) {}
+  // Adds the overlay list too when the engine has none yet.
+  explicit UiSystem(Engine& engine);
 
   void animate(float deltaTime) override;
   void render() override;
