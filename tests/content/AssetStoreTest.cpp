@@ -68,6 +68,10 @@ struct BadAsset {
   std::vector<std::string> fragments;  // every one must appear in the message
 };
 
+void PrintTo(const BadAsset& bad, std::ostream* out) {
+  *out << '"' << bad.path << '"';
+}
+
 class AssetStoreErrorTest : public AssetStoreTest, public ::testing::WithParamInterface<BadAsset> {};
 
 TEST_P(AssetStoreErrorTest, FailsWithOneMessageNamingFileAndField) {

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/content/ObjectTemplate.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/Texture.h"
 
@@ -31,6 +32,7 @@ void registerBuiltinLoaders(AssetLoaders& loaders) {
     texture->filterNearest = true;
     return std::unique_ptr<Asset>(std::move(texture));
   });
+  registerTemplateLoader(loaders);
 }
 
 }  // namespace

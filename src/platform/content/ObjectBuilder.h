@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/content/ObjectTemplate.h"
+
+namespace barn {
+
+class AssetStore;
+class Component;
+class Scene;
+class SceneObject;
+
+// Builds scene objects from parsed content in two passes: first the whole tree with its
+// components, then every field value, so that a reference may name an object built later.
+// References in a template's own values are paths from that template copy's root; the
+// others are paths from the scene's roots.
+class ObjectBuilder {
+ public:
+  // `store` may be null when no content is attached (then asset references fail clearly).
+  ObjectBuilder(AssetStore* store, Scene& scene) : store_(store), scene_(scene) {}
+
+  // Builds `spec`, read from `file`, under `parent` (nullptr: a root of the scene). With
+  // `inactive` the new object starts inactive whatever the content says (its own active
+  // value is returned through `contentActive`).
+  SceneObject& build(const ObjectSpec& spec, SceneObject* parent, const std::string& file,
+                     bool inactive = false, bool* contentActive = nullptr);
+  // Builds a template's tree; its values resolve against the new copy's root.
+  SceneObject& buildTemplate(const ObjectTemplate& source, SceneObject* parent, bool inactive = false,
+                             bool* contentActive = nullptr);
+  // Reads every recorded field value into its component. Throws ContentError.
+  void setFields();
+  // The roots this builder made (for clean-up after a failure).
+  const std::vector<SceneObject*>& made() const { return made_; }
+
+ private:
+  struct Pending {
+    Component* component;
+    const FieldValueSpec* value;
+    const std::string* file;
+    const std::string* where;
+    SceneObject* scopeRoot;  // nullptr: the scene
+  };
+
+  SceneObject& buildNode(const ObjectSpec& spec, SceneObject* parent, const std::string& file,
+                         SceneObject* scopeRoot, bool opensScope);
+  [[noreturn]] void fail(const std::string& file, const std::string& where, const std::string& message) const;
+
+  AssetStore* store_;
+  Scene& scene_;
+  std::vector<Pending> pending_;
+  std::vector<SceneObject*> made_;
+  bool recordNext_ = false;  // the next object created is a top object of a build
+  bool forceNext_ = false;   // ... and starts inactive
+  SceneObject* forcedRoot_ = nullptr;
+};
+
+}  // namespace barn
