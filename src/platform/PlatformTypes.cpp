@@ -1,5 +1,6 @@
 #include "platform/PlatformTypes.h"
 
+#include "platform/animation/AnimationTypes.h"
 #include "platform/audio/AudioTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/ui/UiSystem.h"
@@ -9,6 +10,7 @@ namespace barn {
 void registerPlatformTypes(TypeRegistry& registry) {
   (void)registry;
   registerAudioTypes(registry);
+  registerAnimationTypes(registry);
   registerUiTypes(registry);
 }
 
