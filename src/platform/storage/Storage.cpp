@@ -1,0 +1,262 @@
+#include "platform/storage/Storage.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+
+namespace barn {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string errnoText(int error) {
+  return std::error_code(error, std::generic_category()).message();
+}
+
+// Closes a descriptor on every path out of a scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now and reports whether the close succeeded (it may report a late write error).
+  bool close() {
+    int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool writeFully(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    ssize_t written = ::write(fd, data, left);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    left -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
+const char* env(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+}  // namespace
+
+Storage::Storage(fs::path folder) {
+  std::error_code error;
+  fs::path absolute = fs::absolute(folder, error);
+  folder_ = (error ? folder : absolute).lexically_normal();
+  loadPreferences();
+}
+
+fs::path Storage::defaultFolder() {
+  if (const char* dir = env("BARNSLIDE_DATA_DIR")) return dir;
+  if (const char* xdg = env("XDG_DATA_HOME")) return fs::path(xdg) / "barnslide";
+  if (const char* home = env("HOME")) return fs::path(home) / ".local" / "share" / "barnslide";
+  return fs::current_path() / "barnslide-data";
+}
+
+bool Storage::isSafeName(std::string_view name) const {
+  const char* problem = nullptr;
+  if (name.empty())
+    problem = "is empty";
+  else if (name == "." || name == "..")
+    problem = "names a folder";
+  else if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos)
+    problem = "is a path, not a file name";
+  else if (name.find('\0') != std::string_view::npos)
+    problem = "holds a NUL character";
+  if (!problem) return true;
+  log().errorf("Storage: refused file name \"{}\": it {}", std::string(name.substr(0, name.find('\0'))),
+               problem);
+  return false;
+}
+
+bool Storage::ensureFolder() {
+  std::error_code error;
+  if (fs::is_directory(folder_, error)) return true;
+  fs::create_directories(folder_, error);
+  if (error || !fs::is_directory(folder_)) {
+    log().errorf("Storage: cannot create the data folder {}: {}", folder_.string(),
+                 error ? error.message() : "not a folder");
+    return false;
+  }
+  return true;
+}
+
+bool Storage::exists(std::string_view name) const {
+  if (!isSafeName(name)) return false;
+  std::error_code error;
+  return fs::is_regular_file(folder_ / fs::path(name), error);
+}
+
+std::optional<std::string> Storage::readAllText(std::string_view name) const {
+  if (!isSafeName(name)) return std::nullopt;
+  fs::path path = folder_ / fs::path(name);
+  std::error_code error;
+  if (!fs::exists(path, error)) return std::nullopt;
+  if (!fs::is_regular_file(path, error)) {
+    log().errorf("Storage: cannot read {}: not a file", path.string());
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    log().errorf("Storage: cannot read {}: {}", path.string(), errnoText(errno));
+    return std::nullopt;
+  }
+  return std::move(text).str();
+}
+
+bool Storage::writeAllText(std::string_view name, std::string_view text) {
+  if (!isSafeName(name) || !ensureFolder()) return false;
+  const fs::path target = folder_ / fs::path(name);
+  // A hidden name no game file uses, unique within this process and across processes.
+  const fs::path temporary =
+      folder_ / fmt::format(".{}.tmp-{}-{}", std::string(name), ::getpid(), ++temporaryCounter_);
+
+  auto fail = [&](const char* step, int error) {
+    ::unlink(temporary.c_str());
+    log().errorf("Storage: could not write {} ({}: {}); the previous file is unchanged", target.string(),
+                 step, errnoText(error));
+    return false;
+  };
+
+  if (injectFault(WriteStep::CreateTemporary, name)) return fail("creating the temporary file", EIO);
+  Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (fd.get() < 0) {
+    int error = errno;
+    log().errorf(
+        "Storage: could not write {} (creating the temporary file: {}); the previous file is unchanged",
+        target.string(), errnoText(error));
+    return false;
+  }
+  if (injectFault(WriteStep::Write, name)) return fail("writing", EIO);
+  if (!writeFully(fd.get(), text)) return fail("writing", errno);
+  if (injectFault(WriteStep::Sync, name)) return fail("flushing to disk", EIO);
+  if (::fsync(fd.get()) != 0) return fail("flushing to disk", errno);
+  if (!fd.close()) return fail("closing", errno);
+  if (injectFault(WriteStep::Rename, name)) return fail("replacing the file", EIO);
+  if (::rename(temporary.c_str(), target.c_str()) != 0) return fail("replacing the file", errno);
+
+  // Make the rename itself durable.
+  Descriptor dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() >= 0) ::fsync(dir.get());
+  return true;
+}
+
+bool Storage::remove(std::string_view name) {
+  if (!isSafeName(name)) return false;
+  fs::path path = folder_ / fs::path(name);
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  log().errorf("Storage: could not delete {}: {}", path.string(), errnoText(errno));
+  return false;
+}
+
+// --- Preferences ---
+
+int32_t Storage::getInt(const std::string& key, int32_t fallback) const {
+  auto it = preferences_.find(key);
+  return it == preferences_.end() ? fallback : it->second;
+}
+
+bool Storage::setInt(const std::string& key, int32_t value) {
+  preferences_[key] = value;
+  return savePreferences();
+}
+
+bool Storage::deleteKey(const std::string& key) {
+  if (preferences_.erase(key) == 0) return true;
+  return savePreferences();
+}
+
+bool Storage::deleteAll() {
+  preferences_.clear();
+  return savePreferences();
+}
+
+bool Storage::savePreferences() {
+  nlohmann::json document = nlohmann::json::object();
+  for (const auto& [key, value] : preferences_) document[key] = value;
+  return writeAllText(kPreferencesFile, document.dump(2) + "\n");
+}
+
+void Storage::loadPreferences() {
+  std::error_code error;
+  const fs::path path = folder_ / kPreferencesFile;
+  if (!fs::exists(path, error)) return;
+
+  std::string problem;
+  std::map<std::string, int32_t> loaded;
+  if (std::optional<std::string> text = readAllText(kPreferencesFile)) {
+    nlohmann::json document = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (document.is_discarded()) {
+      problem = "it is not valid JSON";
+    } else if (!document.is_object()) {
+      problem = "it is not a JSON object";
+    } else {
+      for (const auto& [key, value] : document.items()) {
+        bool fits = false;
+        if (value.is_number_unsigned())
+          fits = value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+        else if (value.is_number_integer())
+          fits = value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                 value.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+        if (!fits) {
+          problem = fmt::format("the value of \"{}\" is not a 32-bit integer", key);
+          break;
+        }
+        loaded[key] = static_cast<int32_t>(value.get<int64_t>());
+      }
+    }
+  } else {
+    problem = "it cannot be read";
+  }
+
+  if (problem.empty()) {
+    preferences_ = std::move(loaded);
+    return;
+  }
+  const fs::path aside = folder_ / (std::string(kPreferencesFile) + ".corrupt");
+  fs::rename(path, aside, error);
+  if (error)
+    log().errorf(
+        "Storage: the preference file {} is unusable ({}) and could not be moved aside: {}; starting "
+        "with no preferences",
+        path.string(), problem, error.message());
+  else
+    log().errorf(
+        "Storage: the preference file {} is unusable ({}); moved it aside to {} and started with no "
+        "preferences",
+        path.string(), problem, aside.string());
+}
+
+}  // namespace barn
