@@ -7,6 +7,7 @@ namespace barn {
 
 void registerAnimationTypes(TypeRegistry& registry) {
   registry.addComponent<Animator>("Animator");
+  registerAnimationLoaders();
 }
 
 }  // namespace barn

@@ -5,7 +5,7 @@ namespace barn {
 class TypeRegistry;
 
 // Registers the Animator component ("Animator": fields controller, speed; operations Play,
-// PlayFromStart).
+// PlayFromStart) and, through registerAnimationLoaders, the content readers.
 void registerAnimationTypes(TypeRegistry& registry);
 
 // Registers the asset store's readers for JSON assets of "type" "AnimationClip" and
