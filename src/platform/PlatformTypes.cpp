@@ -2,6 +2,7 @@
 
 #include "platform/animation/AnimationTypes.h"
 #include "platform/audio/AudioTypes.h"
+#include "platform/physics/PhysicsTypes.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/ui/UiSystem.h"
 
@@ -12,6 +13,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registerAudioTypes(registry);
   registerAnimationTypes(registry);
   registerUiTypes(registry);
+  registerPhysicsTypes(registry);
 }
 
 }  // namespace barn
