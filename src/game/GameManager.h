@@ -1,0 +1,132 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/reflect/Reflect.h"
+
+namespace barn {
+
+class Light;
+class Animator;
+class PlayerControl;
+class SOLogoHoofrun;
+
+enum class ModeGame { history = 0, arcade = 1 };
+template <>
+struct EnumNames<ModeGame> {
+  static constexpr std::array<std::pair<const char*, int>, 2> names{{{"history", 0}, {"arcade", 1}}};
+};
+
+// The level manager of one level scene (one sub-stage of a numbered level): scene names and
+// transitions, pause, the win with its coins and stars, death and continue.
+class GameManager : public Component {
+ public:
+  static inline Ref<GameManager> instance;
+
+  // --- Level flow ---
+  int32_t setValorVibration = 0;
+  Ref<Light> lightInGame;
+  int32_t valorVibration = 0;
+  bool lastLevel = false;
+  bool lastLevelGame = false;
+  uint8_t intSubFases = 1;  // 1 = A, 2 = B, 3 = C
+  int32_t actualLevel = 1;
+  bool verificationActiveCoin = false;
+  std::string actualScene;
+  std::string nextScene;
+  std::string reloadFase;
+  float afterDeathChooseTime = 10;
+  int32_t valorRevive = 0;
+  int32_t valorReviveB = 0;
+  int32_t valorReviveC = 0;
+  SOLogoHoofrun* soLogoHoofrun = nullptr;
+  int32_t allCoinsDesabled = 0;
+  bool pauseGame = false;
+  bool endGame = false;
+  bool dead = false;
+  bool deathReloadSceneClick = false;
+  Ref<SceneObject> winGameParticles;
+  ModeGame modeGame = ModeGame::arcade;
+  Ref<PlayerControl> myPlayer;
+  std::vector<Ref<SceneObject>> objectsActive;
+
+  // --- Win, coins and stars ---
+  int32_t actualCoinsInLevel = 0;
+  int32_t allCoinsInLevel = 0;
+  int32_t allStarsLevel = 0;
+  bool disableCoinsAfterCollection = false;
+  int32_t allMudInGame = 0;
+  int32_t squareOfMudActual = 0;
+  Vector3 lastSquadPosition;
+  bool lastSquadPositionSet = false;  // a mud square has written lastSquadPosition
+  bool boolAllPaintSquad = true;
+  Ref<Animator> animFinalFender;
+
+  static void reflect(TypeBuilder<GameManager>& type);
+
+  // Level flow
+  void PauseGame(bool pause);
+  void SetPlayerIsDead(bool isDead) { dead = isDead; }
+  bool GetPlayerIsDead() const { return dead; }
+  std::string ActualSceneInGame() const { return actualScene; }
+  void CoinAwakeModifyInLevels();
+  void ReloadScene();
+  void ReloadScene(float time);
+  void NextScene();
+  void NextSceneEnum(float time);
+  void ReturnFirstLevel(std::string nameLevel);
+  void NextFinalScene();
+  void GoSceneConfig();
+  void MenuScene();
+  void LoadScene(std::string nameScene);
+  void CloseLastLevel();
+  // Starts the timed scene change: after `time` seconds the scene `scene` loads.
+  void StartNextScene(float time, std::string scene);
+  // Activates the loading screen and plays its "LoadAuto" state (which saves the record).
+  void ShowLoadingScreen();
+
+  // Win, coins and stars
+  void WinGame();
+  void CoinsAdd(int32_t valorCoins);
+  void AllCoinsInStage();
+  void NumberOfCoinsUI();
+  void SumOfMud();
+  void SquareMudInLevel();
+  void CalculedYouCollected();
+  void AddLevelIntSubFase3();
+  void EndGameCoinsSo();
+  void FinalStarsCoins();
+  void DoubleCoins();
+  void WinDoubleCoins();
+  void SetLastSquadWinGame(Vector3 position);
+  Vector3 GetLastSquadWinGame() const { return lastSquadPosition; }
+  void ActiveFenderScapeBoss(Animator* fence);
+  void BoolResetSoLogoHoofrun(bool active);
+
+  // Death, revive and continue
+  void AfterDeathSelectPay();
+  void AfterDeathSelectX(float timeLoad);
+  void DeathPlayerReloadScenenow();
+  void ReloadChoseSkin();
+  void UiDeathPlayer();
+  float AfterDeathChooseTime() const { return afterDeathChooseTime; }
+
+  void onCreate() override;
+  void onStart() override;
+  void onUpdate() override;
+
+ private:
+  void StartVibrationValor();
+  void StartBaterry();
+  void LoadStringsPlay();
+  void ActiveHardObjects();
+  Sequence StartNextSceneSequence(float time, std::string scene);
+  Sequence ActiveAnimLoadAuto(float preTimeAnim);
+  Sequence DeathPlayerReloadSceneNow();
+  Sequence CloseLastLevelSequence();
+  Sequence ActiveFinalFender();
+  Sequence DoubleCoinsAnim();
+};
+
+}  // namespace barn
