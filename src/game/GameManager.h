@@ -112,13 +112,20 @@ class GameManager : public Component {
   void UiDeathPlayer();
   float AfterDeathChooseTime() const { return afterDeathChooseTime; }
 
+  // Player settings
+  void StartVibrationValor();
+  void StartBaterry();
+  void ConfigVibration(bool activeVibration);
+  void ConfigBaterry(bool activeShadow);
+  void ActiveHard(bool active);
+  void CoinsInSocialMedia(int32_t socialMedia);
+  void RateUs(std::string site);
+
   void onCreate() override;
   void onStart() override;
   void onUpdate() override;
 
  private:
-  void StartVibrationValor();
-  void StartBaterry();
   void LoadStringsPlay();
   void ActiveHardObjects();
   Sequence StartNextSceneSequence(float time, std::string scene);
