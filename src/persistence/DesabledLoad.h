@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/reflect/Reflect.h"
+
+namespace barn {
+
+// Hooks of the loading screen's animation events.
+class DesabledLoad : public Component {
+ public:
+  static void reflect(TypeBuilder<DesabledLoad>& type);
+
+  // Saves the record of the scene's save component.
+  void SaveGame();
+  // Renews the ads of the ads component; there is no ads component in the game yet, so this
+  // has nothing to renew.
+  void ResetAds();
+  // Hides the loading screen.
+  void DesabledLoadGameObject();
+};
+
+}  // namespace barn
