@@ -381,5 +381,19 @@ TEST_F(AnimatorTest, TheSystemStepsAnimatorsInCreationOrder) {
   EXPECT_EQ(engine.system<AnimationSystem>()->animatorCount(), 3u);
 }
 
+TEST_F(AnimatorTest, AnEngineSetUpWithoutAnimationGetsItWithItsFirstAnimator) {
+  AnimatorController& c =
+      controller(R"({"states": [{"name": "A", "clip": {"events": [{"time": 0, "function": "Mark"}]}}]})");
+  Engine bare;
+  auto scene = std::make_unique<Scene>(bare, "Bare");
+  SceneObject& o = scene->createObject("Animated");
+  o.addComponent<Hooks>();
+  o.addComponent<Animator>().controller = &c;
+  bare.setActiveScene(std::move(scene));
+  bare.frame(0.02f);
+  ASSERT_NE(bare.system<AnimationSystem>(), nullptr);
+  EXPECT_EQ(fired, (Fired{"h:Mark@1"}));
+}
+
 }  // namespace
 }  // namespace barn

@@ -43,15 +43,10 @@ void Animator::setController(AnimatorController* newController) {
 
 void Animator::onCreate() {
   prepare();
-  if (auto* system = engine().system<AnimationSystem>()) {
-    system->add(*this);
-  } else {
-    static bool warned = false;
-    if (!warned) {
-      warned = true;
-      log().warning("Animator: the engine has no AnimationSystem; animations will not play");
-    }
-  }
+  // An engine set up without animation gets it with its first animator.
+  AnimationSystem* system = engine().system<AnimationSystem>();
+  if (!system) system = &engine().addSystem<AnimationSystem>();
+  system->add(*this);
 }
 
 void Animator::onEnable() {

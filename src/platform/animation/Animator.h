@@ -100,8 +100,8 @@ class Animator : public Component {
 };
 
 // Advances every active, enabled Animator in the order they were created, during the engine's
-// animate phase. Whoever sets up the engine adds it: engine.addSystem<AnimationSystem>().
-// Animators join it when they are created, so add it before the first scene goes live.
+// animate phase. Whoever sets up the engine adds it (engine.addSystem<AnimationSystem>());
+// the first animator created adds it when nobody has. Animators join it on creation.
 class AnimationSystem : public EngineSystem {
  public:
   void animate(float deltaTime) override;
