@@ -154,6 +154,8 @@ class UIManager : public Component {
   Sequence HideTapWinAfter(float time);
   // Hands `work` to the main-thread job queue (dropped when there is none).
   void queue(std::function<void()> work);
+  // Copied into queued jobs (possibly on another thread), so that a job outliving the HUD does nothing.
+  Ref<UIManager> self_{this};
 };
 
 }  // namespace barn
