@@ -123,6 +123,14 @@ class TypeBuilder {
     return *this;
   }
 
+  template <class R>
+  TypeBuilder& operation(std::string name, R (T::*method)() const) {
+    info_.operations_.push_back({std::move(name), ArgKind::None, [method](Tracked& owner, const OpArg&) {
+                                   (static_cast<const T&>(owner).*method)();
+                                 }});
+    return *this;
+  }
+
   template <class R, class A>
   TypeBuilder& operation(std::string name, R (T::*method)(A)) {
     using Arg = OperationArg<std::remove_cvref_t<A>>;
