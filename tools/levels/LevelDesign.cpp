@@ -1,0 +1,465 @@
+#include "levels/LevelDesign.h"
+
+#include <algorithm>
+#include <deque>
+#include <nlohmann/json.hpp>
+
+namespace barn::levels {
+
+const std::array<LegendEntry, 6>& legend() {
+  static const std::array<LegendEntry, 6> entries{{
+      {'-', Tile::Outside, "transparent", {0, 0, 0, 0}, "empty area outside the level"},
+      {'.', Tile::Floor, "branco", {255, 255, 255, 255}, "floor"},
+      {'#', Tile::Wall, "cinza50", {140, 140, 140, 255}, "wall (tag \"Wall\")"},
+      {'G', Tile::Goal, "verde10_00", {0, 255, 0, 255}, "goal (\"Win\" trigger)"},
+      {'c', Tile::Coin, "amarelo10_00", {255, 255, 0, 255}, "coin on floor"},
+      {'x', Tile::Spikes, "vermelho10_00", {255, 0, 0, 255}, "spikes (tag \"Damage\")"},
+  }};
+  return entries;
+}
+
+const LegendEntry& legendFor(Tile tile) {
+  for (const auto& entry : legend())
+    if (entry.tile == tile) return entry;
+  return legend()[0];
+}
+
+std::string legendLine() {
+  std::string line = "legend:";
+  for (const auto& entry : legend()) {
+    line += ' ';
+    line += entry.symbol;
+    line += '=';
+    line += entry.paletteName;
+  }
+  line += " S=start";
+  return line;
+}
+
+Cell step(Cell cell, Direction direction) {
+  switch (direction) {
+    case Direction::Up:
+      return {cell.x, cell.y + 1};
+    case Direction::Down:
+      return {cell.x, cell.y - 1};
+    case Direction::Right:
+      return {cell.x + 1, cell.y};
+    case Direction::Left:
+      return {cell.x - 1, cell.y};
+  }
+  return cell;
+}
+
+const char* directionName(Direction direction) {
+  switch (direction) {
+    case Direction::Up:
+      return "up";
+    case Direction::Down:
+      return "down";
+    case Direction::Right:
+      return "right";
+    case Direction::Left:
+      return "left";
+  }
+  return "?";
+}
+
+Tile LevelDesign::at(Cell cell) const {
+  if (!inside(cell)) return Tile::Outside;
+  return tiles[static_cast<size_t>(cell.y) * static_cast<size_t>(width) + static_cast<size_t>(cell.x)];
+}
+
+int LevelDesign::count(Tile tile) const {
+  return static_cast<int>(std::count(tiles.begin(), tiles.end(), tile));
+}
+
+std::vector<Cell> LevelDesign::cellsOf(Tile tile) const {
+  std::vector<Cell> cells;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (at({x, y}) == tile) cells.push_back({x, y});
+  return cells;
+}
+
+bool isLevelName(std::string_view name) {
+  if (name.size() < 2 || name.size() > 4) return false;
+  char stage = name.back();
+  if (stage != 'A' && stage != 'B' && stage != 'C') return false;
+  std::string_view number = name.substr(0, name.size() - 1);
+  if (number.front() == '0') return false;
+  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+int coinCapacity(std::string_view levelName) {
+  if (!isLevelName(levelName)) return 0;
+  switch (levelName.back()) {
+    case 'A':
+      return 8;
+    case 'B':
+      return 12;
+    default:
+      return 20;
+  }
+}
+
+namespace {
+
+bool fail(std::string* error, const std::string& why) {
+  if (error) *error = why;
+  return false;
+}
+
+std::vector<std::string_view> splitLines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  size_t begin = 0;
+  while (begin <= text.size()) {
+    size_t end = text.find('\n', begin);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(begin, end - begin);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.push_back(line);
+    begin = end + 1;
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+}  // namespace
+
+std::optional<LevelDesign> parseLevelText(std::string_view text, const std::string& name,
+                                          std::string* error) {
+  auto where = [&](size_t line) { return name + ":" + std::to_string(line) + ": "; };
+  if (!isLevelName(name)) {
+    fail(error, "\"" + name + "\" is not a level name (a level number and A, B or C, like \"2B\")");
+    return std::nullopt;
+  }
+  std::vector<std::string_view> lines = splitLines(text);
+  if (lines.empty() || lines.front() != legendLine()) {
+    fail(error, where(1) + "the first line must be the legend line \"" + legendLine() + "\"");
+    return std::nullopt;
+  }
+  if (lines.size() < 2) {
+    fail(error, where(2) + "the level has no rows");
+    return std::nullopt;
+  }
+  LevelDesign design;
+  design.name = name;
+  design.width = static_cast<int>(lines[1].size());
+  design.height = static_cast<int>(lines.size() - 1);
+  if (design.width == 0) {
+    fail(error, where(2) + "an empty row");
+    return std::nullopt;
+  }
+  design.tiles.assign(static_cast<size_t>(design.width) * static_cast<size_t>(design.height), Tile::Outside);
+  int starts = 0;
+  for (size_t row = 1; row < lines.size(); ++row) {
+    std::string_view line = lines[row];
+    if (static_cast<int>(line.size()) != design.width) {
+      fail(error, where(row + 1) + "the row has " + std::to_string(line.size()) +
+                      " cells, the first row has " + std::to_string(design.width));
+      return std::nullopt;
+    }
+    int y = design.height - static_cast<int>(row);
+    for (size_t column = 0; column < line.size(); ++column) {
+      char symbol = line[column];
+      Tile tile = Tile::Outside;
+      if (symbol == kStartSymbol) {
+        ++starts;
+        design.start = {static_cast<int>(column), y};
+        tile = Tile::Floor;
+      } else {
+        auto entry = std::find_if(legend().begin(), legend().end(),
+                                  [&](const LegendEntry& e) { return e.symbol == symbol; });
+        if (entry == legend().end()) {
+          std::string shown = (symbol >= 32 && symbol < 127) ? std::string(1, symbol) : "a control character";
+          fail(error, where(row + 1) + "column " + std::to_string(column + 1) + ": '" + shown +
+                          "' is not in the legend");
+          return std::nullopt;
+        }
+        tile = entry->tile;
+      }
+      design.tiles[static_cast<size_t>(y) * static_cast<size_t>(design.width) + column] = tile;
+    }
+  }
+  if (starts != 1) {
+    fail(error, name + ": the level needs exactly one start 'S', it has " + std::to_string(starts));
+    return std::nullopt;
+  }
+  return design;
+}
+
+std::unique_ptr<Texture> paintLevel(const LevelDesign& design) {
+  auto image = std::make_unique<Texture>(design.width, design.height);
+  std::vector<uint8_t>& pixels = image->mutablePixels();
+  for (int y = 0; y < design.height; ++y)
+    for (int x = 0; x < design.width; ++x) {
+      const auto& rgba = legendFor(design.at({x, y})).rgba;
+      size_t offset =
+          (static_cast<size_t>(y) * static_cast<size_t>(design.width) + static_cast<size_t>(x)) * 4;
+      std::copy(rgba.begin(), rgba.end(), pixels.begin() + static_cast<std::ptrdiff_t>(offset));
+    }
+  image->filterNearest = true;
+  return image;
+}
+
+std::optional<std::vector<Tile>> readLevelImage(const Texture& image, std::string* error) {
+  std::vector<Tile> tiles;
+  tiles.reserve(static_cast<size_t>(image.width()) * static_cast<size_t>(image.height()));
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      uint8_t bytes[4];
+      image.pixelBytes(x, y, bytes);
+      auto entry = std::find_if(legend().begin(), legend().end(), [&](const LegendEntry& e) {
+        return std::equal(e.rgba.begin(), e.rgba.end(), bytes);
+      });
+      if (entry == legend().end()) {
+        fail(error, "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") has the colour (" +
+                        std::to_string(bytes[0]) + ", " + std::to_string(bytes[1]) + ", " +
+                        std::to_string(bytes[2]) + ", " + std::to_string(bytes[3]) +
+                        "), which no tile of the legend uses");
+        return std::nullopt;
+      }
+      tiles.push_back(entry->tile);
+    }
+  return tiles;
+}
+
+Slide slide(const LevelDesign& design, Cell from, Direction direction) {
+  Slide result;
+  Cell at = from;
+  while (true) {
+    Cell next = step(at, direction);
+    switch (design.at(next)) {
+      case Tile::Wall:
+        result.end = at;
+        result.outcome = at == from ? SlideOutcome::Blocked : SlideOutcome::Rest;
+        return result;
+      case Tile::Outside:
+        result.end = next;
+        result.outcome = SlideOutcome::Escape;
+        return result;
+      case Tile::Spikes:
+        result.end = next;
+        result.outcome = SlideOutcome::Death;
+        return result;
+      case Tile::Goal:
+        result.end = next;
+        result.outcome = SlideOutcome::Win;
+        return result;
+      case Tile::Coin:
+        result.coins.push_back(next);
+        break;
+      case Tile::Floor:
+        break;
+    }
+    at = next;
+  }
+}
+
+LevelAnalysis analyse(const LevelDesign& design) {
+  LevelAnalysis analysis;
+  const size_t cells = design.tiles.size();
+  auto index = [&](Cell c) {
+    return static_cast<size_t>(c.y) * static_cast<size_t>(design.width) + static_cast<size_t>(c.x);
+  };
+  std::vector<int> distance(cells, -1);
+  std::vector<std::pair<size_t, Direction>> cameFrom(cells, {0, Direction::Up});
+  std::vector<bool> coinSeen(cells, false);
+  std::vector<bool> reachesGoal(cells, false);
+  std::vector<std::vector<size_t>> predecessors(cells);
+  std::deque<Cell> queue;
+  if (!design.inside(design.start)) return analysis;
+  distance[index(design.start)] = 0;
+  queue.push_back(design.start);
+  size_t winFrom = cells;
+  Direction winDirection = Direction::Up;
+
+  while (!queue.empty()) {
+    Cell at = queue.front();
+    queue.pop_front();
+    analysis.restingCells.push_back(at);
+    for (Direction direction : kDirections) {
+      Slide s = slide(design, at, direction);
+      if (s.outcome == SlideOutcome::Rest || s.outcome == SlideOutcome::Win)
+        for (Cell coin : s.coins)
+          if (!coinSeen[index(coin)]) {
+            coinSeen[index(coin)] = true;
+            analysis.reachableCoins.push_back(coin);
+          }
+      switch (s.outcome) {
+        case SlideOutcome::Blocked:
+          break;
+        case SlideOutcome::Death:
+          ++analysis.deadlyMoves;
+          break;
+        case SlideOutcome::Escape:
+          analysis.escapes = true;
+          break;
+        case SlideOutcome::Win:
+          reachesGoal[index(at)] = true;
+          if (!analysis.solvable) {
+            analysis.solvable = true;
+            analysis.minMoves = distance[index(at)] + 1;
+            winFrom = index(at);
+            winDirection = direction;
+          }
+          break;
+        case SlideOutcome::Rest: {
+          size_t next = index(s.end);
+          predecessors[next].push_back(index(at));
+          if (distance[next] < 0) {
+            distance[next] = distance[index(at)] + 1;
+            cameFrom[next] = {index(at), direction};
+            queue.push_back(s.end);
+          }
+          break;
+        }
+      }
+    }
+  }
+
+  if (analysis.solvable) {
+    analysis.solution.push_back(winDirection);
+    for (size_t at = winFrom; at != index(design.start); at = cameFrom[at].first)
+      analysis.solution.push_back(cameFrom[at].second);
+    std::reverse(analysis.solution.begin(), analysis.solution.end());
+  }
+
+  // Walk back from the cells that win to find every resting cell that still leads to the goal.
+  std::deque<size_t> back;
+  for (size_t i = 0; i < cells; ++i)
+    if (reachesGoal[i]) back.push_back(i);
+  while (!back.empty()) {
+    size_t at = back.front();
+    back.pop_front();
+    for (size_t before : predecessors[at])
+      if (!reachesGoal[before]) {
+        reachesGoal[before] = true;
+        back.push_back(before);
+      }
+  }
+  for (Cell c : analysis.restingCells)
+    if (!reachesGoal[index(c)]) analysis.traps.push_back(c);
+  return analysis;
+}
+
+std::optional<Cell> findLeak(const LevelDesign& design) {
+  if (!design.inside(design.start)) return design.start;
+  std::vector<bool> seen(design.tiles.size(), false);
+  auto index = [&](Cell c) {
+    return static_cast<size_t>(c.y) * static_cast<size_t>(design.width) + static_cast<size_t>(c.x);
+  };
+  std::deque<Cell> queue{design.start};
+  seen[index(design.start)] = true;
+  while (!queue.empty()) {
+    Cell at = queue.front();
+    queue.pop_front();
+    for (Direction direction : kDirections) {
+      Cell next = step(at, direction);
+      Tile tile = design.at(next);
+      if (tile == Tile::Wall) continue;
+      if (tile == Tile::Outside) return next;
+      if (!seen[index(next)]) {
+        seen[index(next)] = true;
+        queue.push_back(next);
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+int goalRegions(const LevelDesign& design) {
+  std::vector<bool> seen(design.tiles.size(), false);
+  auto index = [&](Cell c) {
+    return static_cast<size_t>(c.y) * static_cast<size_t>(design.width) + static_cast<size_t>(c.x);
+  };
+  int regions = 0;
+  for (Cell goal : design.cellsOf(Tile::Goal)) {
+    if (seen[index(goal)]) continue;
+    ++regions;
+    std::deque<Cell> queue{goal};
+    seen[index(goal)] = true;
+    while (!queue.empty()) {
+      Cell at = queue.front();
+      queue.pop_front();
+      for (Direction direction : kDirections) {
+        Cell next = step(at, direction);
+        if (design.at(next) == Tile::Goal && !seen[index(next)]) {
+          seen[index(next)] = true;
+          queue.push_back(next);
+        }
+      }
+    }
+  }
+  return regions;
+}
+
+std::vector<std::string> designProblems(const LevelDesign& design, const LevelAnalysis& analysis) {
+  std::vector<std::string> problems;
+  auto cell = [](Cell c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; };
+  if (design.width < 9 || design.width > 13 || design.height < 13 || design.height > 19 ||
+      design.height <= design.width)
+    problems.push_back("the level is " + std::to_string(design.width) + "x" + std::to_string(design.height) +
+                       "; a phone screen wants 9-13 cells wide, 13-19 tall, taller than wide");
+  if (auto leak = findLeak(design))
+    problems.push_back("the walls do not close the level: the animal's area reaches " + cell(*leak));
+  else if (analysis.escapes)
+    problems.push_back("a slide leaves the level");
+  if (design.count(Tile::Floor) == 0) problems.push_back("the level has no floor");
+  if (design.count(Tile::Wall) == 0) problems.push_back("the level has no walls");
+  if (design.count(Tile::Spikes) == 0)
+    problems.push_back("the level has no spikes");
+  else if (analysis.deadlyMoves == 0)
+    problems.push_back("no swipe ever runs onto the spikes");
+  int goals = goalRegions(design);
+  if (goals != 1) problems.push_back("the level needs one goal area, it has " + std::to_string(goals));
+  if (!analysis.solvable) problems.push_back("the goal cannot be reached from the start");
+  int coins = design.count(Tile::Coin);
+  int capacity = coinCapacity(design.name);
+  if (coins < 1 || coins > capacity)
+    problems.push_back("the level has " + std::to_string(coins) + " coins; its sub-stage holds 1 to " +
+                       std::to_string(capacity));
+  for (Cell coin : design.cellsOf(Tile::Coin))
+    if (std::find(analysis.reachableCoins.begin(), analysis.reachableCoins.end(), coin) ==
+        analysis.reachableCoins.end())
+      problems.push_back("the coin at " + cell(coin) + " lies on no safe slide");
+  for (Cell trap : analysis.traps)
+    problems.push_back("resting at " + cell(trap) + " the goal can no longer be reached");
+  return problems;
+}
+
+std::string drawAnalysis(const LevelDesign& design, const LevelAnalysis& analysis) {
+  auto listed = [](const std::vector<Cell>& cells, Cell c) {
+    return std::find(cells.begin(), cells.end(), c) != cells.end();
+  };
+  std::string text;
+  for (int y = design.height - 1; y >= 0; --y) {
+    for (int x = 0; x < design.width; ++x) {
+      Cell c{x, y};
+      if (c == design.start)
+        text += kStartSymbol;
+      else if (listed(analysis.traps, c))
+        text += '!';
+      else if (listed(analysis.restingCells, c))
+        text += 'o';
+      else
+        text += legendFor(design.at(c)).symbol;
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+std::string levelInfoJson(const LevelDesign& design, const LevelAnalysis& analysis) {
+  nlohmann::ordered_json info;
+  info["level"] = design.name;
+  info["image"] = design.name + ".png";
+  info["width"] = design.width;
+  info["height"] = design.height;
+  info["start"] = {design.start.x, design.start.y};
+  info["coins"] = design.count(Tile::Coin);
+  info["minMoves"] = analysis.minMoves;
+  return info.dump(2) + "\n";
+}
+
+}  // namespace barn::levels
