@@ -1,14 +1,244 @@
 #include "app/Application.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+#include <CLI/CLI.hpp>
+
+#include "app/GameSetup.h"
+#include "platform/content/ContentLibrary.h"
+#include "platform/runner/Replay.h"
+#include "platform/runner/StateDump.h"
+#include "platform/storage/Storage.h"
 
 namespace barn {
 
-int runApplication(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  std::fprintf(stderr, "barnslide: not yet runnable\n");
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Mode { Window, Headless, Screenshot };
+
+struct Options {
+  Mode mode = Mode::Window;
+  std::string scene;
+  uint64_t frames = 1;
+  float frameTime = 1.0f / 60.0f;
+  std::string inputFile;
+  std::string dumpFile;
+  std::string screenshotFile;
+  std::string contentDir;
+  std::string dataDir;
+  bool offline = false;
+  uint64_t seed = 0;
+};
+
+template <class... Args>
+void complain(fmt::format_string<Args...> format, Args&&... args) {
+  std::fprintf(stderr, "barnslide: %s\n", fmt::format(format, std::forward<Args>(args)...).c_str());
+}
+
+// Parses the command line. Returns an exit code when the program should stop now (help, or
+// bad arguments), nothing when it should run.
+std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
+  CLI::App app("Barnslide: a swipe-to-slide barnyard puzzle.", "barnslide");
+  bool headless = false;
+  app.add_flag("--headless", headless, "Run without a window: fixed frame time, a set number of frames");
+  app.add_option("--scene", options.scene, "The scene to start in (default: the first of the build list)");
+  auto* frames =
+      app.add_option("--frames", options.frames, "Frames to run (default 1)")->check(CLI::NonNegativeNumber);
+  auto* frameTime = app.add_option("--frame-time", options.frameTime, "Seconds per frame (default 1/60)")
+                        ->check(CLI::Range(1e-6, 1.0));
+  auto* input = app.add_option("--input", options.inputFile, "Replay file of touches and keys to play")
+                    ->check(CLI::ExistingFile);
+  auto* dump = app.add_option("--dump", options.dumpFile,
+                              "Write the game state as JSON after the last frame ('-': standard output)");
+  app.add_option("--screenshot", options.screenshotFile,
+                 "Render offscreen after the last frame and save a PNG");
+  app.add_option("--content", options.contentDir, "The content folder")->check(CLI::ExistingDirectory);
+  app.add_option("--data-dir", options.dataDir, "The folder for save files and preferences");
+  app.add_flag("--offline", options.offline, "Behave as if the internet could not be reached");
+  app.add_option("--seed", options.seed, "Seed for the game's random numbers (default: different every run)");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);
+    return 2;
+  }
+
+  if (!options.screenshotFile.empty())
+    options.mode = Mode::Screenshot;
+  else if (headless)
+    options.mode = Mode::Headless;
+  if (options.mode == Mode::Window) {
+    for (const CLI::Option* option : {frames, frameTime, input, dump}) {
+      if (option->count() > 0) {
+        complain("{} needs --headless or --screenshot", option->get_name());
+        return 2;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+fs::path executableFolder() {
+  std::error_code error;
+  fs::path self = fs::read_symlink("/proc/self/exe", error);
+  return error ? fs::path() : self.parent_path();
+}
+
+// The content folder: --content, else $BARNSLIDE_CONTENT_DIR, else the source tree's, else a
+// "content" folder next to the executable.
+std::optional<fs::path> findContent(const Options& options) {
+  if (!options.contentDir.empty()) return fs::path(options.contentDir);
+  std::vector<fs::path> candidates;
+  if (const char* dir = std::getenv("BARNSLIDE_CONTENT_DIR"); dir && *dir) return fs::path(dir);
+#ifdef BARNSLIDE_CONTENT_DIR
+  candidates.emplace_back(BARNSLIDE_CONTENT_DIR);
+#endif
+  if (fs::path exe = executableFolder(); !exe.empty()) candidates.push_back(exe / "content");
+  for (const fs::path& candidate : candidates) {
+    std::error_code error;
+    if (fs::is_directory(candidate, error)) return candidate;
+  }
+  return std::nullopt;
+}
+
+bool writeDump(Engine& engine, const std::string& target) {
+  const std::string text = dumpState(engine).dump(2) + "\n";
+  if (target == "-") {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return std::fflush(stdout) == 0;
+  }
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) {
+    complain("cannot write the dump to {}", target);
+    return false;
+  }
+  return true;
+}
+
+// Runs the given number of frames at a fixed frame time, or fewer when the game quits.
+void runFrames(Engine& engine, const Options& options) {
+  for (uint64_t i = 0; i < options.frames && !engine.quitRequested(); ++i) engine.frame(options.frameTime);
+}
+
+// Starts the first scene; false (reported) when it cannot be loaded.
+using SceneStarter = std::function<bool()>;
+
+int runHeadless(Engine& engine, const Options& options, const SceneStarter& startScene) {
+  if (!startScene()) return 1;
+  runFrames(engine, options);
+  if (!options.dumpFile.empty() && !writeDump(engine, options.dumpFile)) return 1;
+  return 0;
+}
+
+// The window mode and the screenshot mode draw: they open the window (or an offscreen
+// surface for the screenshot) and add the renderer before the first scene starts, so that
+// the scene goes live with its meshes and textures uploaded; then the window runs the frame
+// loop, or the screenshot runs --frames frames, draws once more and saves the PNG.
+// This build of the game has no display backend, so both modes stop here.
+int runWithDisplay(Engine&, const Options& options, const SceneStarter&) {
+  if (options.mode == Mode::Screenshot)
+    complain("this build cannot render, so no screenshot was written to {}; --headless runs without one",
+             options.screenshotFile);
+  else
+    complain("this build cannot open a window; run it with --headless (see --help)");
   return 1;
+}
+
+int run(const Options& options) {
+  std::optional<fs::path> content = findContent(options);
+  if (!content) {
+    complain("no content folder found; pass --content DIR or set BARNSLIDE_CONTENT_DIR");
+    return 1;
+  }
+
+  GameSetup setup;
+  setup.contentDir = *content;
+  setup.dataDir = options.dataDir.empty() ? Storage::defaultFolder() : fs::path(options.dataDir);
+  setup.device.internetReachable = !options.offline;
+  setup.device.randomSeed = options.seed;
+  if (options.mode != Mode::Window) setup.audio.output = AudioOutput::Silent;
+
+  EngineSettings settings;
+  settings.headless = options.mode != Mode::Window;
+  Engine engine(settings);
+
+  ContentLibrary* library = nullptr;
+  try {
+    library = &setUpGame(engine, setup);
+  } catch (const std::exception& e) {
+    complain("cannot use the content in {}: {}", content->string(), e.what());
+    return 1;
+  }
+
+  std::unique_ptr<ReplayInput> replay;
+  if (!options.inputFile.empty()) {
+    try {
+      replay = std::make_unique<ReplayInput>(ReplayInput::fromFile(options.inputFile));
+    } catch (const ReplayError& e) {
+      complain("{}", e.what());
+      return 1;
+    }
+    engine.setInputSource(replay.get());
+  }
+
+  std::string scene = options.scene;
+  if (scene.empty()) {
+    if (library->buildList().empty()) {
+      complain("the build list of {} names no scene", content->string());
+      return 1;
+    }
+    scene = library->buildList().front();
+  } else if (!engine.isInBuildList(scene)) {
+    std::string known;
+    for (const std::string& name : library->buildList())
+      known += (known.empty() ? "" : ", ") + ("'" + name + "'");
+    complain("unknown scene '{}'; the build list has {}", scene, known.empty() ? "no scenes" : known);
+    return 1;
+  }
+
+  SceneStarter startScene = [&] {
+    std::string error;
+    if (engine.loadSceneNow(scene, &error)) return true;
+    complain("scene '{}' failed to load: {}", scene, error);
+    return false;
+  };
+  try {
+    int code = options.mode == Mode::Headless ? runHeadless(engine, options, startScene)
+                                              : runWithDisplay(engine, options, startScene);
+    if (replay && engine.time().frameCount < replay->endFrame())
+      log().warningf("The replay {} goes on to frame {}; only {} frames ran", options.inputFile,
+                     replay->endFrame() - 1, engine.time().frameCount);
+    return code;
+  } catch (const std::exception& e) {
+    complain("stopped in frame {} of scene '{}': {}", engine.time().frameCount, engine.activeScene().name(),
+             e.what());
+    return 1;
+  }
+}
+
+}  // namespace
+
+int runApplication(int argc, char** argv) {
+  Options options;
+  if (std::optional<int> code = parseCommandLine(argc, argv, options)) return *code;
+  return run(options);
 }
 
 }  // namespace barn

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/device/Device.h"
+
+namespace barn {
+
+class ContentLibrary;
+
+// Everything the engine needs to play the game, whatever drives the frames (the window, the
+// headless runner, a test).
+struct GameSetup {
+  std::filesystem::path contentDir;  // the content folder (holds build.json)
+  std::filesystem::path dataDir;     // the persistent data folder (save files, preferences)
+  AudioSettings audio;
+  DeviceSettings device;
+};
+
+// Adds the engine's systems in the order the frame runs them and makes the content the
+// engine's scene source:
+//   asset store and scene library, storage, device services, user interface (before the
+//   animation controllers, so a control's press and an animation event land in the same
+//   frame as they would on a phone), animation controllers, audio.
+// The window mode adds its renderer after these. Throws ContentError when the content folder
+// has no usable build list; the engine is then left without content.
+ContentLibrary& setUpGame(Engine& engine, const GameSetup& setup);
+
+}  // namespace barn

@@ -1,0 +1,224 @@
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+extern char** environ;
+
+namespace barn {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+const fs::path kRunnerData = fs::path(BARNSLIDE_TEST_DATA_DIR) / "runner";
+const fs::path kContent = kRunnerData / "content";
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the real game executable with the given arguments (no shell), in a scratch folder that
+// also serves as its data folder, and collects what it printed.
+class RunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device random;
+    scratch = fs::temp_directory_path() / ("barnslide-runner-" + std::to_string(random()));
+    fs::create_directories(scratch);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(scratch, ignored);
+  }
+
+  RunResult run(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {BARNSLIDE_EXECUTABLE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    const fs::path outPath = scratch / "stdout.txt";
+    const fs::path errPath = scratch / "stderr.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    RunResult result;
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << BARNSLIDE_EXECUTABLE;
+      return result;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status))
+      result.exitCode = WEXITSTATUS(status);
+    else
+      ADD_FAILURE() << "the game was killed by signal " << WTERMSIG(status) << "\n" << readFile(errPath);
+    result.out = readFile(outPath);
+    result.err = readFile(errPath);
+    return result;
+  }
+
+  // Headless on the fixture content with a scratch data folder, plus `extra`.
+  RunResult runHeadless(const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"--headless", "--content", kContent.string(), "--data-dir",
+                                     (scratch / "data").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return run(args);
+  }
+
+  nlohmann::json runAndDump(const std::vector<std::string>& extra) {
+    std::vector<std::string> args = extra;
+    args.insert(args.end(), {"--dump", (scratch / "dump.json").string()});
+    RunResult result = runHeadless(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    return nlohmann::json::parse(readFile(scratch / "dump.json"), nullptr, false);
+  }
+
+  static const nlohmann::json* object(const nlohmann::json& dump, const std::string& path) {
+    for (const auto& entry : dump["objects"])
+      if (entry["path"] == path) return &entry;
+    return nullptr;
+  }
+  static const nlohmann::json* component(const nlohmann::json& entry, const std::string& type) {
+    for (const auto& c : entry["components"])
+      if (c["type"] == type) return &c;
+    return nullptr;
+  }
+
+  fs::path scratch;
+};
+
+TEST_F(RunnerTest, DumpDescribesTheSceneAfterTheLastFrame) {
+  nlohmann::json dump = runAndDump({"--scene", "Tiny", "--frames", "3"});
+  ASSERT_FALSE(dump.is_discarded());
+  EXPECT_EQ(dump["scene"], "Tiny");
+  EXPECT_EQ(dump["frame"], 3);
+
+  std::vector<std::string> paths;
+  for (const auto& entry : dump["objects"]) paths.push_back(entry["path"]);
+  EXPECT_THAT(paths,
+              ::testing::ElementsAre("World", "World/Player", "World/Sleeping", "Canvas", "Canvas/Sound"));
+
+  const nlohmann::json* player = object(dump, "World/Player");
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ((*player)["name"], "Player");
+  EXPECT_EQ((*player)["tag"], "Player");
+  EXPECT_EQ((*player)["layer"], 8);
+  EXPECT_EQ((*player)["active"], true);
+  EXPECT_EQ((*player)["position"], nlohmann::json::parse("[1.0, 0.5, 2.0]"));
+  const nlohmann::json* audio = component(*player, "AudioSource");
+  ASSERT_NE(audio, nullptr);
+  EXPECT_EQ((*audio)["enabled"], true);
+  EXPECT_EQ((*audio)["fields"]["volume"], 0.25);
+
+  const nlohmann::json* sleeping = object(dump, "World/Sleeping");
+  ASSERT_NE(sleeping, nullptr);
+  EXPECT_EQ((*sleeping)["active"], false);
+  EXPECT_EQ((*sleeping)["position"], nlohmann::json::parse("[-3.0, 0.0, 0.0]"));
+
+  ASSERT_TRUE(dump["controls"].is_array());
+}
+
+TEST_F(RunnerTest, ReplayTapReachesTheControlUnderTheFinger) {
+  auto toggleIsOn = [&](const nlohmann::json& dump) {
+    const nlohmann::json* sound = object(dump, "Canvas/Sound");
+    EXPECT_NE(sound, nullptr);
+    const nlohmann::json* toggle = sound ? component(*sound, "Toggle") : nullptr;
+    EXPECT_NE(toggle, nullptr);
+    return toggle ? (*toggle)["fields"]["isOn"] : nlohmann::json();
+  };
+  EXPECT_EQ(toggleIsOn(runAndDump({"--scene", "Tiny", "--frames", "5"})), false);
+  EXPECT_EQ(toggleIsOn(runAndDump(
+                {"--scene", "Tiny", "--frames", "5", "--input", (kRunnerData / "tap.replay").string()})),
+            true);
+}
+
+TEST_F(RunnerTest, StartsInTheFirstSceneAndDumpsToStandardOutput) {
+  RunResult result = runHeadless({"--frames", "0", "--dump", "-"});
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  nlohmann::json dump = nlohmann::json::parse(result.out, nullptr, false);
+  ASSERT_FALSE(dump.is_discarded()) << result.out;
+  EXPECT_EQ(dump["scene"], "Tiny");
+  EXPECT_EQ(dump["frame"], 0);
+}
+
+struct FailureCase {
+  const char* label;
+  std::vector<std::string> args;  // after the executable; "$CONTENT", "$DATA" and "$RUNNER" are filled in
+  const char* message;
+};
+
+class RunnerFailureTest : public RunnerTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(RunnerFailureTest, ExitsNonZeroWithAMessage) {
+  std::vector<std::string> args;
+  for (std::string arg : GetParam().args) {
+    if (arg == "$CONTENT") arg = kContent.string();
+    if (arg == "$DATA") arg = (scratch / "data").string();
+    if (arg.rfind("$RUNNER", 0) == 0) arg = kRunnerData.string() + arg.substr(7);
+    args.push_back(arg);
+  }
+  RunResult result = run(args);
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_THAT(result.err, HasSubstr(GetParam().message));
+  EXPECT_FALSE(fs::exists(scratch / "data" / "dump.json"));
+}
+
+const std::vector<std::string> H = {"--headless", "--content", "$CONTENT", "--data-dir", "$DATA"};
+std::vector<std::string> headless(std::vector<std::string> extra) {
+  std::vector<std::string> args = H;
+  args.insert(args.end(), extra.begin(), extra.end());
+  return args;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunnerFailureTest,
+    ::testing::Values(
+        FailureCase{"unknown_option", headless({"--fly"}), "--fly"},
+        FailureCase{"negative_frames", headless({"--frames", "-1"}), "--frames"},
+        FailureCase{"frames_not_a_number", headless({"--frames", "many"}), "--frames"},
+        FailureCase{"zero_frame_time", headless({"--frame-time", "0"}), "--frame-time"},
+        FailureCase{"missing_replay", headless({"--input", "$RUNNER/none.replay"}), "none.replay"},
+        FailureCase{
+            "missing_content", {"--headless", "--content", "/nonexistent/content"}, "/nonexistent/content"},
+        FailureCase{"content_without_build_list",
+                    {"--headless", "--content", "$RUNNER", "--data-dir", "$DATA"},
+                    "build.json"},
+        FailureCase{"unknown_scene", headless({"--scene", "Moon"}), "unknown scene 'Moon'"},
+        FailureCase{"scene_that_fails_to_load", headless({"--scene", "Broken"}), "NoSuchComponent"},
+        FailureCase{"scene_without_a_file", headless({"--scene", "Missing"}),
+                    "scene 'Missing' failed to load"},
+        FailureCase{"malformed_replay", headless({"--input", "$RUNNER/bad.replay"}), "bad.replay:3: "},
+        FailureCase{"dump_without_headless",
+                    {"--content", "$CONTENT", "--dump", "x.json"},
+                    "--dump needs --headless"}),
+
+    [](const auto& testCase) { return std::string(testCase.param.label); });
+
+}  // namespace
+}  // namespace barn
