@@ -21,7 +21,7 @@ struct GameSetup {
 
 // Adds the engine's systems in the order the frame runs them and makes the content the
 // engine's scene source:
-//   asset store and scene library, storage, device services, user interface (before the
+//   asset store and scene library, storage, device services, physics, user interface (before the
 //   animation controllers, so a control's press and an animation event land in the same
 //   frame as they would on a phone), animation controllers, audio.
 // The window mode adds its renderer after these. Throws ContentError when the content folder

@@ -6,6 +6,7 @@
 #include "app/GameSetup.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/ContentLibrary.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/UiSystem.h"
@@ -40,6 +41,7 @@ TEST_F(GameSetupTest, GivesTheEngineItsServicesAndPlaysTheContent) {
   ASSERT_NE(engine.system<Storage>(), nullptr);
   EXPECT_EQ(engine.system<Storage>()->folder(), dataDir);
   EXPECT_NE(engine.system<Device>(), nullptr);
+  EXPECT_NE(engine.system<PhysicsWorld>(), nullptr);
   EXPECT_NE(engine.system<UiSystem>(), nullptr);
   EXPECT_NE(engine.system<AnimationSystem>(), nullptr);
   EXPECT_NE(engine.system<AudioSystem>(), nullptr);

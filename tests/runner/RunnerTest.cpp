@@ -121,8 +121,8 @@ TEST_F(RunnerTest, DumpDescribesTheSceneAfterTheLastFrame) {
 
   std::vector<std::string> paths;
   for (const auto& entry : dump["objects"]) paths.push_back(entry["path"]);
-  EXPECT_THAT(paths,
-              ::testing::ElementsAre("World", "World/Player", "World/Sleeping", "Canvas", "Canvas/Sound"));
+  EXPECT_THAT(paths, ::testing::ElementsAre("World", "World/Player", "World/Sleeping", "World/Crate",
+                                            "Canvas", "Canvas/Sound"));
 
   const nlohmann::json* player = object(dump, "World/Player");
   ASSERT_NE(player, nullptr);
@@ -156,6 +156,18 @@ TEST_F(RunnerTest, ReplayTapReachesTheControlUnderTheFinger) {
   EXPECT_EQ(toggleIsOn(runAndDump(
                 {"--scene", "Tiny", "--frames", "5", "--input", (kRunnerData / "tap.replay").string()})),
             true);
+}
+
+TEST_F(RunnerTest, FramesRunTheSimulationAtTheGivenFrameTime) {
+  // One second of game time either way: the crate slides 3 units along x.
+  for (const auto& [frames, frameTime] : {std::pair{"60", "0.016666667"}, std::pair{"20", "0.05"}}) {
+    SCOPED_TRACE(std::string(frames) + " frames of " + frameTime + " s");
+    nlohmann::json dump = runAndDump({"--scene", "Tiny", "--frames", frames, "--frame-time", frameTime});
+    const nlohmann::json* crate = object(dump, "World/Crate");
+    ASSERT_NE(crate, nullptr);
+    EXPECT_NEAR((*crate)["position"][0].get<double>(), 3.0, 0.07);
+    EXPECT_NEAR((*crate)["position"][2].get<double>(), 5.0, 1e-4);
+  }
 }
 
 TEST_F(RunnerTest, StartsInTheFirstSceneAndDumpsToStandardOutput) {
