@@ -1,14 +1,28 @@
 #include "game_registration.h"
 
 #include "ads/MainThreadWorker.h"
+#include "persistence/BancoDeDados.h"
+#include "persistence/DesabledLoad.h"
+#include "persistence/JsonLoad.h"
+#include "persistence/SOLogoHoofrun.h"
+#include "persistence/SOPlayer.h"
+#include "persistence/TimeTransistorSO.h"
 #include "platform/PlatformTypes.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "shop/ShopSistem.h"
 
 namespace barn {
 
 void registerAllTypes(TypeRegistry& registry) {
   registerPlatformTypes(registry);
   registry.addComponent<MainThreadWorker>("MainThreadWorker");
+  registry.addComponent<JsonLoad>("JsonLoad");
+  registry.addComponent<DesabledLoad>("DesabledLoad");
+  registry.addComponent<BancoDeDados>("BancoDeDados");
+  registry.addAsset<SOPlayer>("SOPlayer");
+  registry.addAsset<SOLogoHoofrun>("SOLogoHoofrun");
+  registry.addAsset<TimeTransistorSO>("TimeTransistorSO");
+  registry.addComponent<ShopSistem>("ShopSistem");
 }
 
 }  // namespace barn

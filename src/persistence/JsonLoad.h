@@ -43,8 +43,12 @@ class JsonLoad : public Component {
  private:
   void LoadDados();
   void checkMarker(Storage& storage);
-  // Keeps a save file that could not be parsed under a new name; false when that failed.
-  bool moveAside(Storage& storage, const std::string& text);
+  // Keeps a save file that could not be parsed under a new name (returned in keptAs); false
+  // when that failed.
+  bool moveAside(Storage& storage, const std::string& text, std::string& keptAs);
+
+  // The save file at creation could be neither read nor kept aside: it is never overwritten.
+  bool saveBlocked_ = false;
 };
 
 }  // namespace barn
