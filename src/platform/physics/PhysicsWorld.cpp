@@ -550,6 +550,10 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   BodyRec& ensureRigid(RigidBody& body) {
     if (BodyRec* rec = findRigid(body)) return *rec;
     if (BodyRec* other = findBody(body.object())) {
+      if (other->rigid && other->rigidRef && other->rigid->isActiveAndEnabled()) {
+        log().errorf("'{}' has more than one RigidBody; only the first is simulated", body.object().path());
+        return *other;
+      }
       // The object's colliders were static (or held by a body now gone): rebuild them on this one.
       emptyBody(*other, EndMode::Quiet, EndMode::Immediate);
       if (findBody(body.object()) == other) destroyBody(*other);
@@ -725,7 +729,8 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
   // Returns false when the collider must move to another body.
   bool syncCollider(ColliderRec& rec, bool& reshaped) {
     const Transform& t = rec.object->transform();
-    uint64_t version = t.chainVersion();
+    // A collider on its body's own object moved exactly when the body did.
+    uint64_t version = rec.object == rec.home->object ? rec.home->chainVersion : t.chainVersion();
     bool moved = version != rec.chainVersion || rec.object->parent() != rec.parent;
     if (moved) {
       RigidBody* rigid = nearestBody(*rec.object);
@@ -800,10 +805,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     EndMode saved = std::exchange(endMode, EndMode::Step);
     // Records whose component vanished without telling (never expected) leave quietly.
     for (size_t i = colliders.size(); i-- > 0;)
-      if (!colliders[i]->ref || !colliders[i]->object->activeInHierarchy()) {
-        ColliderRec& rec = *colliders[i];
-        removeCollider(rec, rec.ref ? EndMode::Step : EndMode::Silent);
-      }
+      if (!colliders[i]->ref) removeCollider(*colliders[i], EndMode::Silent);
     for (size_t i = bodies.size(); i-- > 0;)
       if (bodies[i]->rigid && !bodies[i]->rigidRef) {
         emptyBody(*bodies[i], EndMode::Quiet, EndMode::Silent);
