@@ -4,6 +4,7 @@
 #include "platform/audio/AudioTypes.h"
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/render/RenderComponents.h"
 #include "platform/ui/UiSystem.h"
 
 namespace barn {
@@ -14,6 +15,7 @@ void registerPlatformTypes(TypeRegistry& registry) {
   registerAnimationTypes(registry);
   registerUiTypes(registry);
   registerPhysicsTypes(registry);
+  registerRenderTypes(registry);
 }
 
 }  // namespace barn

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/Overlay2D.h"
+#include "platform/render/RenderSystem.h"
+
+namespace barn {
+
+// The OpenGL ES 3.0 side of the renderer (a subset WebGL 2 also has). Made and used only
+// while its context is current. Identical mesh + material draws are instanced; a directional
+// light's shadow map is filtered for soft edges.
+class GpuRenderer {
+ public:
+  // Null with a reason when the context lacks what the renderer needs.
+  static std::unique_ptr<GpuRenderer> create(std::string* error);
+  ~GpuRenderer();
+
+  void drawScene(const FrameScene& scene, const RenderTarget& target, const RenderSettings& settings,
+                 RenderStats& stats);
+  void drawOverlay(const std::vector<OverlayQuad>& quads, const RenderTarget& target, RenderStats& stats);
+  // The target's pixels, bottom row first; null with a reason on failure.
+  std::unique_ptr<Texture> readPixels(const RenderTarget& target, std::string* error);
+  // Frees GL copies of meshes and textures that no longer exist.
+  void collectGarbage();
+
+  struct State;
+
+ private:
+  GpuRenderer();
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace barn

@@ -1,0 +1,201 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "platform/render/GpuRenderer.h"
+#include "platform/render/Overlay2D.h"
+#include "platform/render/Texture.h"
+
+namespace barn {
+
+namespace {
+
+template <class F>
+void forEachActive(SceneObject& object, const Matrix4& parentWorld, F& visit) {
+  if (!object.activeSelf()) return;
+  const Transform& t = object.transform();
+  Matrix4 world = parentWorld * Matrix4::trs(t.localPosition(), t.localRotation(), t.localScale());
+  visit(object, world);
+  for (auto& child : object.children()) forEachActive(*child, world, visit);
+}
+
+template <class F>
+void forEachActiveInScenes(Engine& engine, F&& visit) {
+  for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
+    for (auto& root : scene->roots())
+      if (root->alive()) forEachActive(*root, Matrix4::identity(), visit);
+}
+
+void grow(Vector3& lo, Vector3& hi, Vector3 p) {
+  lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+  hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(Engine& engine, RenderSettings settings) : engine_(engine), settings_(settings) {}
+
+RenderSystem::~RenderSystem() {
+  setOutput(nullptr);
+}
+
+void RenderSystem::setOutput(RenderOutput* output) {
+  if (gpu_ && output_) {
+    output_->makeCurrent();
+    gpu_.reset();
+  }
+  gpu_.reset();
+  gpuFailed_ = false;
+  lastTarget_ = {};
+  output_ = output;
+  if (ownedOutput_ && ownedOutput_.get() != output) ownedOutput_.reset();
+}
+
+void RenderSystem::adoptOutput(std::unique_ptr<RenderOutput> output) {
+  RenderOutput* raw = output.get();
+  setOutput(raw);
+  ownedOutput_ = std::move(output);
+}
+
+void RenderSystem::animate(float deltaTime) {
+  double now = engine_.time().time;
+  auto visit = [&](SceneObject& object, const Matrix4&) {
+    for (auto& c : object.components()) {
+      if (!c->alive() || !c->enabled()) continue;
+      if (auto* ps = dynamic_cast<ParticleSystem*>(c.get()))
+        ps->simulate(deltaTime);
+      else if (auto* trail = dynamic_cast<TrailRenderer*>(c.get()))
+        trail->sample(now);
+    }
+  };
+  forEachActiveInScenes(engine_, visit);
+}
+
+void RenderSystem::collect(FrameScene& out) const {
+  out.items.clear();
+  out.cameras.clear();
+  out.trails.clear();
+  out.particles.clear();
+  out.lines.clear();
+  out.light = nullptr;
+  out.hasBounds = false;
+  float brightest = -1;
+  auto visit = [&](SceneObject& object, const Matrix4& world) {
+    const MeshFilter* filter = nullptr;
+    const MeshRenderer* renderer = nullptr;
+    for (auto& c : object.components()) {
+      Component* comp = c.get();
+      if (!comp->alive() || !comp->enabled()) continue;
+      if (auto* f = dynamic_cast<const MeshFilter*>(comp))
+        filter = f;
+      else if (auto* r = dynamic_cast<const MeshRenderer*>(comp))
+        renderer = r;
+      else if (auto* light = dynamic_cast<const Light*>(comp)) {
+        if (light->intensity > brightest) {
+          brightest = light->intensity;
+          out.light = light;
+        }
+      } else if (auto* camera = dynamic_cast<const Camera*>(comp))
+        out.cameras.push_back(camera);
+      else if (auto* trail = dynamic_cast<const TrailRenderer*>(comp))
+        out.trails.push_back(trail);
+      else if (auto* ps = dynamic_cast<const ParticleSystem*>(comp)) {
+        if (!ps->particles().empty()) out.particles.push_back(ps);
+      } else if (auto* line = dynamic_cast<const LineRenderer*>(comp))
+        out.lines.emplace_back(line, world);
+    }
+    if (!filter || !renderer || !filter->mesh || filter->mesh->vertices().empty()) return;
+    DrawItem item;
+    item.mesh = filter->mesh;
+    item.world = world;
+    item.color = renderer->finalColor();
+    const Material* m = renderer->material;
+    item.emission = m ? m->emission : Color::black();
+    item.texture = m ? m->texture : nullptr;
+    item.transparent = m ? m->transparent : renderer->color.a < 1.0f;
+    item.unlit = m && m->unlit;
+    item.smoothness = m ? m->smoothness : 0.2f;
+    item.castShadows = renderer->castShadows;
+    item.receiveShadows = renderer->receiveShadows;
+    Vector3 lo = item.mesh->boundsMin(), hi = item.mesh->boundsMax();
+    item.boundsMin = item.boundsMax = world.transformPoint(lo);
+    for (int i = 1; i < 8; ++i)
+      grow(item.boundsMin, item.boundsMax,
+           world.transformPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z}));
+    if (!out.hasBounds) {
+      out.boundsMin = item.boundsMin;
+      out.boundsMax = item.boundsMax;
+      out.hasBounds = true;
+    } else {
+      grow(out.boundsMin, out.boundsMax, item.boundsMin);
+      grow(out.boundsMin, out.boundsMax, item.boundsMax);
+    }
+    out.items.push_back(item);
+  };
+  forEachActiveInScenes(engine_, visit);
+  std::stable_sort(out.cameras.begin(), out.cameras.end(),
+                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+bool RenderSystem::draw(bool overlayOnly, std::string* error) {
+  if (!output_) {
+    if (error) *error = "nothing to draw into (no window or offscreen image)";
+    return false;
+  }
+  if (gpuFailed_) {
+    if (error) *error = "the GL renderer could not start";
+    return false;
+  }
+  RenderTarget target;
+  if (!output_->beginFrame(target)) {
+    if (error) *error = "the output cannot be drawn into now";
+    return false;
+  }
+  if (!gpu_) {
+    std::string why;
+    gpu_ = GpuRenderer::create(&why);
+    if (!gpu_) {
+      gpuFailed_ = true;
+      engine_.log().error("Renderer: " + why);
+      if (error) *error = why;
+      return false;
+    }
+  }
+  Overlay2D* overlay = engine_.system<Overlay2D>();
+  if (!overlayOnly) {
+    collect(scratch_);
+    gpu_->drawScene(scratch_, target, settings_, stats_);
+    ++stats_.framesDrawn;
+  }
+  if (overlay) {
+    gpu_->drawOverlay(overlay->quads(), target, stats_);
+    overlay->clear();
+  }
+  lastTarget_ = target;
+  return true;
+}
+
+void RenderSystem::render() {
+  if (output_) draw(false, nullptr);
+}
+
+void RenderSystem::frameEnded() {
+  Overlay2D* overlay = engine_.system<Overlay2D>();
+  if (overlay && !overlay->quads().empty() && gpu_ && output_) draw(true, nullptr);
+  if (gpu_) gpu_->collectGarbage();
+}
+
+bool RenderSystem::drawNow(std::string* error) {
+  return draw(false, error);
+}
+
+std::unique_ptr<Texture> RenderSystem::readPixels(std::string* error) {
+  if (!gpu_ || !output_ || lastTarget_.width <= 0) {
+    if (error) *error = "no frame has been drawn";
+    return nullptr;
+  }
+  output_->makeCurrent();
+  return gpu_->readPixels(lastTarget_, error);
+}
+
+}  // namespace barn

@@ -1,0 +1,330 @@
+#include "platform/window/Window.h"
+
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "platform/render/Texture.h"
+
+namespace barn {
+
+namespace {
+
+void requestGlesContext() {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
+
+std::string sdlError(const char* what) {
+  return std::string(what) + ": " + SDL_GetError();
+}
+
+}  // namespace
+
+// --- Window -----------------------------------------------------------------------------
+
+std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& options, std::string* error) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = sdlError("no display to open a window on");
+    return nullptr;
+  }
+  std::unique_ptr<Window> window(new Window(engine));
+  requestGlesContext();
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     std::max(options.width, 1), std::max(options.height, 1), flags);
+  if (!window->window_) {
+    if (error) *error = sdlError("the window could not be opened");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  window->context_ = SDL_GL_CreateContext(window->window_);
+  if (!window->context_) {
+    if (error) *error = sdlError("no OpenGL ES 3.0 context");
+    return nullptr;  // the destructor closes the window
+  }
+  window->fullscreen_ = options.fullscreen;
+  SDL_SetWindowMinimumSize(window->window_, 180, 320);
+  window->updateScreen();
+  return window;
+}
+
+Window::~Window() {
+  if (RenderSystem* renderer = engine_.system<RenderSystem>())
+    if (renderer->output() == this) renderer->setOutput(nullptr);
+  if (context_) SDL_GL_DeleteContext(context_);
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+}
+
+void Window::updateScreen() {
+  int w = 0, h = 0, pw = 0, ph = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  SDL_GL_GetDrawableSize(window_, &pw, &ph);
+  Screen& screen = engine_.screen();
+  screen.width = std::max(pw, 1);
+  screen.height = std::max(ph, 1);
+  screen.pixelsPerPoint = w > 0 ? static_cast<float>(pw) / static_cast<float>(w) : 1.0f;
+}
+
+void Window::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  engine_.applicationPaused(paused);
+}
+
+void Window::setFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    fullscreen_ = on;
+  else
+    engine_.log().warning(sdlError("fullscreen could not be changed"));
+  updateScreen();
+}
+
+void Window::handleEvent(const SDL_Event& event) {
+  if (hook_) hook_(event);
+  switch (event.type) {
+    case SDL_QUIT:
+      closing_ = true;
+      break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      setPaused(true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      setPaused(false);
+      break;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+          updateScreen();
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          setPaused(true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          if (!minimized_) setPaused(false);
+          break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+          minimized_ = true;
+          setPaused(true);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          minimized_ = false;
+          updateScreen();
+          break;
+        case SDL_WINDOWEVENT_CLOSE:
+          closing_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_KEYDOWN:
+      if (!event.key.repeat &&
+          (event.key.keysym.sym == SDLK_F11 ||
+           ((event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER) &&
+            (event.key.keysym.mod & KMOD_ALT))))
+        setFullscreen(!fullscreen_);
+      break;
+    default:
+      break;
+  }
+}
+
+bool Window::pumpEvents() {
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) handleEvent(event);
+  return !closing_;
+}
+
+bool Window::beginFrame(RenderTarget& target) {
+  if (minimized_) return false;
+  SDL_GL_MakeCurrent(window_, context_);
+  target.framebuffer = 0;
+  target.width = engine_.screen().width;
+  target.height = engine_.screen().height;
+  return true;
+}
+
+void Window::makeCurrent() {
+  SDL_GL_MakeCurrent(window_, context_);
+}
+
+void Window::present() {
+  // With a target frame rate the loop paces itself; otherwise follow the display.
+  int interval = engine_.time().targetFrameRate > 0 ? 0 : 1;
+  if (interval != swapInterval_) {
+    SDL_GL_SetSwapInterval(interval);
+    swapInterval_ = interval;
+  }
+  SDL_GL_SwapWindow(window_);
+}
+
+int Window::run() {
+  using Clock = std::chrono::steady_clock;
+  RenderSystem* renderer = engine_.system<RenderSystem>();
+  if (!renderer) renderer = &engine_.addSystem<RenderSystem>(engine_);
+  renderer->setOutput(this);
+  auto last = Clock::now();
+  while (!engine_.quitRequested() && pumpEvents()) {
+    auto frameStart = Clock::now();
+    if (minimized_) {
+      // Nothing to show: wait for the window to come back without spinning.
+      SDL_WaitEventTimeout(nullptr, 100);
+      last = Clock::now();
+      continue;
+    }
+    float dt = std::chrono::duration<float>(frameStart - last).count();
+    last = frameStart;
+    engine_.frame(std::clamp(dt, 0.0f, engine_.time().maximumDeltaTime));
+    present();
+    int target = engine_.time().targetFrameRate;
+    if (target > 0) {
+      auto next = frameStart +
+                  std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+      std::this_thread::sleep_until(next);
+    }
+  }
+  renderer->setOutput(nullptr);
+  return 0;
+}
+
+// --- HeadlessContext --------------------------------------------------------------------
+
+std::unique_ptr<HeadlessContext> HeadlessContext::create(Engine& engine, std::string* error) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    // No window to show: the offscreen driver draws through Mesa's EGL without a display.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  }
+  int initialised = SDL_InitSubSystem(SDL_INIT_VIDEO);
+  SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+  if (initialised != 0) {
+    if (error) *error = sdlError("no video driver for offscreen rendering");
+    return nullptr;
+  }
+  std::unique_ptr<HeadlessContext> context(new HeadlessContext(engine));
+  requestGlesContext();
+  context->window_ =
+      SDL_CreateWindow("Barnslide (offscreen)", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!context->window_) {
+    if (error) *error = sdlError("no offscreen surface");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return nullptr;
+  }
+  context->context_ = SDL_GL_CreateContext(context->window_);
+  if (!context->context_) {
+    if (error) *error = sdlError("no OpenGL ES 3.0 context for offscreen rendering");
+    return nullptr;
+  }
+  if (!context->resize(engine.screen().width, engine.screen().height)) {
+    if (error) *error = "the offscreen image could not be made";
+    return nullptr;
+  }
+  return context;
+}
+
+HeadlessContext::~HeadlessContext() {
+  if (RenderSystem* renderer = engine_.system<RenderSystem>())
+    if (renderer->output() == this) renderer->setOutput(nullptr);
+  if (context_) {
+    SDL_GL_MakeCurrent(window_, context_);
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteRenderbuffers(1, &color_);
+    glDeleteRenderbuffers(1, &depth_);
+    SDL_GL_DeleteContext(context_);
+  }
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+}
+
+bool HeadlessContext::resize(int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (framebuffer_ && width == width_ && height == height_) return true;
+  SDL_GL_MakeCurrent(window_, context_);
+  if (!framebuffer_) {
+    glGenFramebuffers(1, &framebuffer_);
+    glGenRenderbuffers(1, &color_);
+    glGenRenderbuffers(1, &depth_);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, color_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  width_ = width;
+  height_ = height;
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+bool HeadlessContext::beginFrame(RenderTarget& target) {
+  if (!resize(engine_.screen().width, engine_.screen().height)) return false;
+  target.framebuffer = framebuffer_;
+  target.width = width_;
+  target.height = height_;
+  return true;
+}
+
+void HeadlessContext::makeCurrent() {
+  SDL_GL_MakeCurrent(window_, context_);
+}
+
+// --- Screenshots ------------------------------------------------------------------------
+
+bool enableOffscreenRendering(Engine& engine, std::string* error) {
+  RenderSystem* renderer = engine.system<RenderSystem>();
+  if (!renderer) renderer = &engine.addSystem<RenderSystem>(engine);
+  if (renderer->output()) return true;
+  auto context = HeadlessContext::create(engine, error);
+  if (!context) return false;
+  renderer->adoptOutput(std::move(context));
+  return true;
+}
+
+bool renderScreenshot(Engine& engine, const std::string& pngPath) {
+  std::string error;
+  if (!enableOffscreenRendering(engine, &error)) {
+    engine.log().error("Screenshot: " + error);
+    return false;
+  }
+  RenderSystem& renderer = *engine.system<RenderSystem>();
+  auto image = renderer.readPixels();
+  if (!image) {
+    if (!renderer.drawNow(&error)) {
+      engine.log().error("Screenshot: " + error);
+      return false;
+    }
+    image = renderer.readPixels(&error);
+  }
+  if (!image) {
+    engine.log().error("Screenshot: " + error);
+    return false;
+  }
+  if (!image->savePng(pngPath)) {
+    engine.log().error("Screenshot: the image could not be written to '" + pngPath + "'");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace barn

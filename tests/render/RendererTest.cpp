@@ -1,0 +1,234 @@
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "render/RenderFixture.h"
+
+namespace barn::render_test {
+namespace {
+
+class RendererTest : public RenderFixture {};
+
+TEST_F(RendererTest, RedBoxInTheMiddleShowsRedAtTheCentre) {
+  addTopCamera();
+  addLight();
+  addBox("Box", {0, 0, 0}, {2, 1, 2}, {1, 0, 0});
+  auto image = frame();
+  ASSERT_TRUE(image);
+  EXPECT_PRED1(reddish, image->pixel(45, 80));
+  EXPECT_PRED1(bluish, image->pixel(3, 3)) << "the background shows around the box";
+}
+
+struct HiddenCase {
+  const char* name;
+  void (*hide)(SceneObject& box);
+};
+
+class HiddenRendererTest : public RenderFixture, public ::testing::WithParamInterface<HiddenCase> {};
+
+TEST_P(HiddenRendererTest, IsNotDrawn) {
+  addTopCamera();
+  addLight();
+  SceneObject& holder = scene().createObject("Holder");
+  MeshRenderer& box = addBox("Box", {0, 0, 0}, {2, 1, 2}, {1, 0, 0});
+  box.object().setParent(&holder);
+  GetParam().hide(box.object());
+  auto image = frame();
+  ASSERT_TRUE(image);
+  EXPECT_PRED1(bluish, image->pixel(45, 80));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HiddenRendererTest,
+    ::testing::Values(HiddenCase{"InactiveObject", [](SceneObject& o) { o.setActive(false); }},
+                      HiddenCase{"InactiveParent", [](SceneObject& o) { o.parent()->setActive(false); }},
+                      HiddenCase{"DisabledRenderer",
+                                 [](SceneObject& o) { o.getComponent<MeshRenderer>()->setEnabled(false); }},
+                      HiddenCase{"NoMesh",
+                                 [](SceneObject& o) { o.getComponent<MeshFilter>()->mesh = nullptr; }}),
+    [](const ::testing::TestParamInfo<HiddenCase>& param) { return std::string(param.param.name); });
+
+TEST_F(RendererTest, OrthographicSizeIsHalfTheViewHeight) {
+  // 90 x 160 pixels: with half-height 5 the half-width is 5 * 90 / 160 = 2.8125 units.
+  Camera& camera = addTopCamera(5);
+  addBox("Marker", {2.5f, 0, 0}, {0.6f, 1, 0.6f}, {1, 0, 0});
+  auto image = frame();
+  ASSERT_TRUE(image);
+  int expected = static_cast<int>(45 + 2.5f / 2.8125f * 45);  // 85
+  EXPECT_PRED1(reddish, image->pixel(expected, 80));
+  EXPECT_PRED1(bluish, image->pixel(expected - 8, 80));
+  // Twice the size shows twice as much: the marker moves halfway towards the centre.
+  camera.orthographicSize = 10;
+  image = frame();
+  ASSERT_TRUE(image);
+  int closer = static_cast<int>(45 + 2.5f / 5.625f * 45);  // 65
+  EXPECT_PRED1(reddish, image->pixel(closer, 80));
+  EXPECT_PRED1(bluish, image->pixel(expected, 80));
+}
+
+TEST_F(RendererTest, CameraPositionAndBackgroundComeFromTheScene) {
+  Camera& camera = addTopCamera();
+  camera.backgroundColor = {0, 1, 0};
+  addBox("Box", {0, 0, 0}, {1, 1, 1}, {1, 0, 0});
+  camera.transform().setPosition({1.5f, 10, 0});  // the box is now left of the centre
+  auto image = frame();
+  ASSERT_TRUE(image);
+  Color centre = image->pixel(45, 80);
+  EXPECT_GT(centre.g, 0.9f);
+  EXPECT_LT(centre.r, 0.1f);
+  EXPECT_PRED1(reddish, image->pixel(45 - static_cast<int>(1.5f / 2.8125f * 45), 80));
+}
+
+// A wide white floor, a box in the middle, light slanting towards +z (up the screen).
+class ShadowTest : public RenderFixture {
+ protected:
+  std::unique_ptr<Texture> render(ShadowMode mode) {
+    addTopCamera();
+    Light& light = addLight(mode);
+    light.transform().setEulerAngles({45, 0, 0});
+    addBox("Floor", {0, -0.05f, 0}, {20, 0.1f, 20}, {1, 1, 1}).castShadows = false;
+    addBox("Box", {0, 0.5f, 0}, {1, 1, 1}, {1, 0, 0});
+    return frame();
+  }
+  // Floor brightness a unit beyond the box on the shadow side (+z), and on the lit side.
+  static std::pair<float, float> sides(const Texture& image) {
+    return {luminance(image.pixel(45, 80 + 16 + 6)), luminance(image.pixel(45, 80 - 16 - 6))};
+  }
+};
+
+TEST_F(ShadowTest, SoftShadowsDarkenTheFloorBesideTheBox) {
+  auto image = render(ShadowMode::Soft);
+  ASSERT_TRUE(image);
+  auto [shadowSide, litSide] = sides(*image);
+  EXPECT_LT(shadowSide, litSide * 0.8f);
+}
+
+TEST_F(ShadowTest, HardShadowsDarkenTheFloorToo) {
+  auto image = render(ShadowMode::Hard);
+  ASSERT_TRUE(image);
+  auto [shadowSide, litSide] = sides(*image);
+  EXPECT_LT(shadowSide, litSide * 0.8f);
+}
+
+TEST_F(ShadowTest, WithoutShadowsBothSidesAreEquallyLit) {
+  auto image = render(ShadowMode::None);
+  ASSERT_TRUE(image);
+  auto [shadowSide, litSide] = sides(*image);
+  EXPECT_NEAR(shadowSide, litSide, 0.02f);
+}
+
+TEST_F(RendererTest, OverlayQuadsDrawOverTheSceneInOrderAndClipped) {
+  addTopCamera();
+  addBox("Box", {0, 0, 0}, {4, 1, 4}, {1, 0, 0});
+  OverlayQuad back;
+  back.rect = {35, 70, 20, 20};
+  back.color = {0, 1, 0};
+  OverlayQuad front = back;
+  front.rect = {45, 70, 10, 20};
+  front.color = {1, 1, 1};
+  OverlayQuad clipped = back;
+  clipped.rect = {0, 0, 90, 40};
+  clipped.color = {1, 1, 0};
+  clipped.clipped = true;
+  clipped.clip = {0, 0, 20, 20};
+  overlay->add(back);
+  overlay->add(front);
+  overlay->add(clipped);
+  auto image = frame();
+  ASSERT_TRUE(image);
+  Color left = image->pixel(38, 80), right = image->pixel(50, 80);
+  EXPECT_GT(left.g, 0.9f);
+  EXPECT_LT(left.r, 0.1f);
+  EXPECT_GT(right.r, 0.9f);
+  EXPECT_GT(right.b, 0.9f) << "the later quad is on top";
+  Color inside = image->pixel(10, 10), outside = image->pixel(30, 10);
+  EXPECT_GT(inside.r, 0.9f);
+  EXPECT_GT(inside.g, 0.9f);
+  EXPECT_LT(inside.b, 0.1f);
+  EXPECT_PRED1(bluish, outside) << "the clip rectangle cuts the quad";
+  EXPECT_TRUE(overlay->quads().empty()) << "the overlay is cleared once drawn";
+}
+
+TEST_F(RendererTest, OverlayQuadsSampleTheirTexture) {
+  addTopCamera();
+  Texture sprite(2, 1);
+  sprite.filterNearest = true;
+  sprite.setPixel(0, 0, {1, 0, 0});
+  sprite.setPixel(1, 0, {0, 1, 0});
+  OverlayQuad q;
+  q.rect = {20, 20, 40, 40};
+  q.texture = &sprite;
+  overlay->add(q);
+  auto image = frame();
+  ASSERT_TRUE(image);
+  EXPECT_PRED1(reddish, image->pixel(25, 40));
+  Color right = image->pixel(55, 40);
+  EXPECT_GT(right.g, 0.9f);
+  EXPECT_LT(right.r, 0.1f);
+}
+
+TEST_F(RendererTest, OverlayAddedAfterTheRenderStepStillShows) {
+  // A system that fills the overlay after the renderer has drawn, as a late UI would.
+  struct LateUi : EngineSystem {
+    Overlay2D* overlay;
+    explicit LateUi(Overlay2D* o) : overlay(o) {}
+    void render() override {
+      OverlayQuad q;
+      q.rect = {0, 0, 90, 160};
+      q.color = {1, 1, 0};
+      overlay->add(q);
+    }
+  };
+  addTopCamera();
+  engine->addSystem<LateUi>(overlay);
+  auto image = frame();
+  ASSERT_TRUE(image);
+  Color c = image->pixel(45, 80);
+  EXPECT_GT(c.r, 0.9f);
+  EXPECT_GT(c.g, 0.9f);
+  EXPECT_LT(c.b, 0.1f);
+}
+
+TEST_F(RendererTest, ScreenshotWritesAReadablePngOfTheScreenSize) {
+  addTopCamera();
+  addLight();
+  addBox("Box", {0, 0, 0}, {2, 1, 2}, {1, 0, 0});
+  engine->frame(1.0f / 60.0f);
+  auto path =
+      std::filesystem::temp_directory_path() / ("barnslide-shot-" + std::to_string(::getpid()) + ".png");
+  ASSERT_TRUE(renderScreenshot(*engine, path.string()));
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  Texture png;
+  std::string error;
+  ASSERT_TRUE(png.decodePng(bytes, &error)) << error;
+  EXPECT_EQ(png.width(), 90);
+  EXPECT_EQ(png.height(), 160);
+  EXPECT_PRED1(reddish, png.pixel(45, 80));
+  EXPECT_PRED1(bluish, png.pixel(2, 2));
+}
+
+TEST_F(RendererTest, ScreenshotToAnUnwritablePathFailsWithAMessage) {
+  addTopCamera();
+  engine->frame(1.0f / 60.0f);
+  EXPECT_FALSE(renderScreenshot(*engine, "/nonexistent-folder/shot.png"));
+  EXPECT_TRUE(Log::global().contains("could not be written"));
+}
+
+TEST_F(RendererTest, ManyIdenticalBoxesAreDrawnTogether) {
+  addTopCamera();
+  addLight();
+  for (int x = -2; x <= 2; ++x)
+    for (int z = -4; z <= 4; ++z)
+      addBox("Tile", {static_cast<float>(x), 0, static_cast<float>(z)}, {0.9f, 0.2f, 0.9f}, {1, 0, 0});
+  auto image = frame();
+  ASSERT_TRUE(image);
+  EXPECT_EQ(renderer->stats().instances, 45);
+  EXPECT_LE(renderer->stats().drawCalls, 3) << "one shadow draw and one view draw for all tiles";
+  EXPECT_PRED1(reddish, image->pixel(45, 80));
+}
+
+}  // namespace
+}  // namespace barn::render_test
