@@ -172,6 +172,23 @@ TEST_F(ContactTest, ExitReachesTheOtherSideWhileTheLeavingObjectCanStillBeRead) 
   step(2);  // the destroyed player is released at the frame's end; nothing may touch it after
 }
 
+TEST_F(ContactTest, UnloadedSceneTakesItsCollidersAwayWithoutNotifications) {
+  SceneObject& keeper = trigger("Keeper", {0, 0, 0});
+  record(keeper, "k");
+  engine.keepAcrossLoads(keeper);
+  SceneObject& rest = box("Rest", {0.3f, 0, 0});
+  body(rest);
+  record(rest, "r");
+  step(2);
+  ASSERT_EQ(countOf("k enter Rest"), 1u);
+  events.clear();
+  engine.setActiveScene(std::make_unique<Scene>(engine, "Next"));
+  step(2);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(physics->colliderCount(), 1u);
+  EXPECT_EQ(physics->bodyCount(), 1u);
+}
+
 TEST_F(ContactTest, NotificationsGoToTheColliderObjectAndToTheBodyObject) {
   SceneObject& player = engine.activeScene().createObject("Player");
   body(player);

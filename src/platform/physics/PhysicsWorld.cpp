@@ -807,9 +807,9 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     for (size_t i = colliders.size(); i-- > 0;)
       if (!colliders[i]->ref) removeCollider(*colliders[i], EndMode::Silent);
     for (size_t i = bodies.size(); i-- > 0;)
-      if (bodies[i]->rigid && !bodies[i]->rigidRef) {
-        emptyBody(*bodies[i], EndMode::Quiet, EndMode::Silent);
-        destroyBody(*bodies[i]);
+      if (BodyRec* rec = bodies[i].get(); rec->rigid && !rec->rigidRef) {
+        emptyBody(*rec, EndMode::Quiet, EndMode::Silent);
+        if (findBody(*rec->object) == rec) destroyBody(*rec);
       }
     processPending();
     for (auto& rec : bodies) syncBody(*rec);
@@ -906,11 +906,13 @@ void PhysicsWorld::sceneUnloading(Scene& scene) {
   for (size_t i = m.colliders.size(); i-- > 0;)
     if (i < m.colliders.size() && m.colliders[i]->object->scene() == &scene)
       m.removeCollider(*m.colliders[i], Impl::EndMode::Silent);
-  for (size_t i = m.bodies.size(); i-- > 0;)
-    if (i < m.bodies.size() && m.bodies[i]->object->scene() == &scene) {
-      m.emptyBody(*m.bodies[i], Impl::EndMode::Silent, Impl::EndMode::Silent);
-      if (i < m.bodies.size()) m.destroyBody(*m.bodies[i]);
-    }
+  std::vector<Impl::BodyRec*> leaving;
+  for (auto& rec : m.bodies)
+    if (rec->object->scene() == &scene) leaving.push_back(rec.get());
+  for (Impl::BodyRec* rec : leaving) {
+    m.emptyBody(*rec, Impl::EndMode::Silent, Impl::EndMode::Silent);
+    if (m.findBody(*rec->object) == rec) m.destroyBody(*rec);
+  }
   std::erase_if(m.pendingColliders,
                 [&](const Ref<Collider>& c) { return !c || c->object().scene() == &scene; });
   std::erase_if(m.pendingBodies,
