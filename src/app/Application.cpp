@@ -14,9 +14,12 @@
 
 #include "app/GameSetup.h"
 #include "platform/content/ContentLibrary.h"
+#include "platform/input/SdlInput.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/runner/Replay.h"
 #include "platform/runner/StateDump.h"
 #include "platform/storage/Storage.h"
+#include "platform/window/Window.h"
 
 namespace barn {
 
@@ -151,14 +154,36 @@ int runHeadless(Engine& engine, const Options& options, const SceneStarter& star
 // surface for the screenshot) and add the renderer before the first scene starts, so that
 // the scene goes live with its meshes and textures uploaded; then the window runs the frame
 // loop, or the screenshot runs --frames frames, draws once more and saves the PNG.
-// This build of the game has no display backend, so both modes stop here.
-int runWithDisplay(Engine&, const Options& options, const SceneStarter&) {
-  if (options.mode == Mode::Screenshot)
-    complain("this build cannot render, so no screenshot was written to {}; --headless runs without one",
-             options.screenshotFile);
-  else
-    complain("this build cannot open a window; run it with --headless (see --help)");
-  return 1;
+int runWithDisplay(Engine& engine, const Options& options, const SceneStarter& startScene) {
+  std::string error;
+  if (options.mode == Mode::Screenshot) {
+    if (!enableOffscreenRendering(engine, &error)) {
+      complain("cannot render, so no screenshot was written to {}: {}", options.screenshotFile, error);
+      return 1;
+    }
+    if (!startScene()) return 1;
+    runFrames(engine, options);
+    if (!options.dumpFile.empty() && !writeDump(engine, options.dumpFile)) return 1;
+    if (!renderScreenshot(engine, options.screenshotFile)) {
+      complain("no screenshot was written to {} (see the log above)", options.screenshotFile);
+      return 1;
+    }
+    return 0;
+  }
+  std::unique_ptr<Window> window = Window::open(engine, WindowOptions{}, &error);
+  if (!window) {
+    complain("cannot open the game window ({}); run it with --headless (see --help)", error);
+    return 1;
+  }
+  SdlInputSource input(engine.screen());
+  if (options.inputFile.empty()) engine.setInputSource(&input);  // else the replay plays
+  window->setEventHook([&input](const SDL_Event& event) { input.push(event); });
+  if (!engine.system<RenderSystem>()) engine.addSystem<RenderSystem>(engine);
+  engine.system<RenderSystem>()->setOutput(window.get());
+  if (!startScene()) return 1;
+  int code = window->run();
+  if (options.inputFile.empty()) engine.setInputSource(nullptr);
+  return code;
 }
 
 int run(const Options& options) {

@@ -173,3 +173,48 @@ TEST(MeshTest, SetRejectsIndicesPastTheVertices) {
 
 }  // namespace
 }  // namespace barn
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/content/AssetStore.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/render/RenderComponents.h"
+
+namespace barn {
+namespace {
+
+TEST(MeshFileTest, ContentMeshesLoadThroughTheAssetStore) {
+  TypeRegistry registry;
+  registerRenderTypes(registry);
+  AssetStore store(BARNSLIDE_CONTENT_DIR);
+  for (const char* path : {"meshes/Box.json", "meshes/FloorTile.json", "meshes/HayWall.json",
+                           "meshes/Pig.json", "meshes/Coin.json", "meshes/Fence.json"}) {
+    Mesh& mesh = store.get<Mesh>(path);
+    EXPECT_GT(mesh.triangleCount(), 0u) << path;
+  }
+}
+
+TEST(MeshFileTest, ABadMeshFileNamesTheFileAndTheMember) {
+  TypeRegistry registry;
+  registerRenderTypes(registry);
+  auto root = std::filesystem::temp_directory_path() / ("barnslide-meshes-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "meshes");
+  std::ofstream(root / "meshes" / "Bad.json")
+      << R"({"type": "Mesh", "parts": [{"primitive": "sphere", "radius": -1}]})";
+  std::ofstream(root / "meshes" / "Outer.json")
+      << R"({"type": "Mesh", "parts": [{"mesh": "meshes/Missing.json"}]})";
+  AssetStore store(root);
+  try {
+    store.get<Mesh>("meshes/Bad.json");
+    ADD_FAILURE() << "a negative radius was accepted";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("Bad.json"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("parts[0].radius"), std::string::npos) << e.what();
+  }
+  EXPECT_THROW(store.get<Mesh>("meshes/Outer.json"), ContentError);
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace barn

@@ -232,3 +232,19 @@ TEST_F(RendererTest, ManyIdenticalBoxesAreDrawnTogether) {
 
 }  // namespace
 }  // namespace barn::render_test
+
+namespace barn::render_test {
+namespace {
+
+TEST(WindowTest, WithoutADisplayOpeningFailsWithAReason) {
+  if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) GTEST_SKIP() << "a display is available here";
+  Log::global().setEcho(false);
+  Engine engine;
+  std::string error;
+  auto window = Window::open(engine, WindowOptions{}, &error);
+  EXPECT_FALSE(window);
+  EXPECT_NE(error.find("no display"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace barn::render_test

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/content/AssetStore.h"
 #include "platform/core/Engine.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/SceneObject.h"
@@ -18,6 +19,17 @@ void registerRenderTypes(TypeRegistry& registry) {
   registry.addComponent<TrailRenderer>("TrailRenderer");
   registry.addComponent<ParticleSystem>("ParticleSystem");
   registry.addComponent<LineRenderer>("LineRenderer");
+  // Mesh files: {"type": "Mesh", ...} (the format is described in Mesh.h).
+  AssetLoaders::global().addJsonLoader("Mesh", [](const nlohmann::json& json, AssetLoadContext& context) {
+    try {
+      return std::unique_ptr<Asset>(Mesh::fromJson(
+          json, [&](const std::string& path) -> const Mesh& { return context.store().get<Mesh>(path); }));
+    } catch (const ContentError&) {
+      throw;
+    } catch (const std::exception& e) {
+      context.fail("", e.what());
+    }
+  });
 }
 
 Matrix4 worldMatrix(const SceneObject& object) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 #include "platform/render/Texture.h"
@@ -36,6 +37,15 @@ std::string sdlError(const char* what) {
 std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& options, std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     if (error) *error = sdlError("no display to open a window on");
+    return nullptr;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") {
+    // SDL falls back to drawing nowhere when no display server is reachable.
+    if (error)
+      *error =
+          std::string("no display to open a window on (video driver '") + (driver ? driver : "none") + "')";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
   }
   std::unique_ptr<Window> window(new Window(engine));
