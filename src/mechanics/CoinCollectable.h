@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/reflect/Reflect.h"
+
+namespace barn {
+
+class Animator;
+
+// A coin of the level: registers itself before the first frame (its index among the
+// sub-stage's coins, hidden at once if it was taken before), pays into the purse when the
+// player runs over it and remembers that it was taken until sub-stage C is won.
+class CoinCollectable : public Component {
+ public:
+  int32_t multiplierCoins = 0;  // 0 pays 1
+  int32_t indexMyCoin = 0;
+  bool actived = true;
+  Ref<Animator> myAnim;
+
+  static void reflect(TypeBuilder<CoinCollectable>& type);
+
+  void VerificationActiveCoin();
+  void Collect();
+  void ActiveBoolInSo();
+  void DesabledCoin();
+
+  void onCreate() override;
+  void onStart() override;
+  void onTriggerEnter(Collider& other) override;
+
+ private:
+  // The current sub-stage's coin flags, or nullptr when there is none.
+  std::vector<bool>* SubStageFlags() const;
+};
+
+// A pickup that hides itself when the player enters it; what it gives is the player's business.
+class Collectables : public Component {
+ public:
+  static void reflect(TypeBuilder<Collectables>&) {}
+  void onTriggerEnter(Collider& other) override;
+};
+
+// A bird that flies up once when the player comes to rest beside it, and again only after the
+// player has left and come back.
+class BirdEvents : public Component {
+ public:
+  bool blCollisionPlayer = true;
+  Ref<Animator> myAnimator;
+
+  static void reflect(TypeBuilder<BirdEvents>& type);
+
+  void onTriggerStay(Collider& other) override;
+  void onTriggerExit(Collider& other) override;
+};
+
+}  // namespace barn
