@@ -314,6 +314,7 @@ struct GpuRenderer::State {
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
   int msaaWidth = 0, msaaHeight = 0, msaaSamples = 0;
   GLint maxSamples = 1;
+  bool software = false;
 
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
@@ -556,6 +557,10 @@ std::unique_ptr<GpuRenderer> GpuRenderer::create(std::string* error) {
   glBindVertexArray(0);
 
   glGetIntegerv(GL_MAX_SAMPLES, &s.maxSamples);
+  const char* rasteriser = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  std::string name = rasteriser ? rasteriser : "";
+  s.software = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+               name.find("SwiftShader") != std::string::npos;
   if (glGetError() != GL_NO_ERROR) {
     if (error) *error = "the GL context failed while the renderer was being set up";
     return nullptr;
@@ -805,7 +810,8 @@ void GpuRenderer::drawScene(const FrameScene& scene, const RenderTarget& target,
   }
 
   // --- The view ---
-  int samples = std::min(settings.samples, static_cast<int>(s.maxSamples));
+  int wanted = settings.samples > 0 ? settings.samples : (s.software ? 1 : 4);
+  int samples = std::min(wanted, static_cast<int>(s.maxSamples));
   bool msaa = samples > 1 && s.ensureMsaa(target.width, target.height, samples);
   glBindFramebuffer(GL_FRAMEBUFFER, msaa ? s.msaaFbo : target.framebuffer);
   glViewport(0, 0, target.width, target.height);

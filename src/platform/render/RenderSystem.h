@@ -35,7 +35,9 @@ class RenderOutput {
 
 struct RenderSettings {
   int shadowMapSize = 1024;
-  int samples = 4;  // multisampling of the 3D view; 1 turns it off
+  // Multisampling of the 3D view; 1 turns it off, 0 chooses: 4 on graphics hardware, off on a
+  // software rasteriser (where it would cost four times the frame).
+  int samples = 0;
 };
 
 // What the last frame cost.

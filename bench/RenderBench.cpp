@@ -1,0 +1,61 @@
+// Frames per second of a level-sized scene drawn offscreen at 540 x 960: 20 x 32 cells (about
+// 700 objects), a light with soft shadows, a trail, particles and a HUD's worth of overlay
+// quads. On Mesa's llvmpipe, LP_NUM_THREADS sets how many cores rasterise.
+#include <benchmark/benchmark.h>
+
+#include "RenderBenchScene.h"
+#include "platform/render/Overlay2D.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Texture.h"
+#include "platform/window/Window.h"
+
+namespace barn::bench {
+namespace {
+
+void BM_RenderLevelFrame(benchmark::State& state) {
+  Log::global().setEcho(false);
+  Engine engine;
+  Overlay2D& overlay = engine.addSystem<Overlay2D>();
+  RenderSystem& renderer = engine.addSystem<RenderSystem>(engine);
+  std::string error;
+  if (!enableOffscreenRendering(engine, &error)) {
+    state.SkipWithError(("no GL for offscreen rendering: " + error).c_str());
+    return;
+  }
+  auto scene = std::make_unique<Scene>(engine, "Level");
+  LevelAssets assets;
+  LevelScene level = buildLevelScene(*scene, assets, BARNSLIDE_CONTENT_DIR);
+  if (state.range(0) == 0) level.light->shadows = ShadowMode::None;
+  engine.setActiveScene(std::move(scene));
+  Texture panel(8, 8);
+  panel.fill({1, 1, 1, 1});
+  float z = 4;
+  for (auto _ : state) {
+    // The pig slides up and down the level; the HUD draws a bar, buttons and a few labels.
+    z = z > 26 ? 4 : z + 0.2f;
+    level.player->transform().setPosition({10, 0, z});
+    for (int i = 0; i < 24; ++i) {
+      OverlayQuad q;
+      q.rect = {static_cast<float>(10 + (i % 6) * 85), static_cast<float>(880 - (i / 6) * 30), 70, 24};
+      q.color = {1, 0.9f, 0.7f, 0.9f};
+      q.texture = i % 2 ? &panel : nullptr;
+      overlay.add(q);
+    }
+    engine.frame(1.0f / 60.0f);
+    // Wait for the frame to be finished, as presenting it would.
+    benchmark::DoNotOptimize(renderer.readPixels());
+  }
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["objects"] = level.objects;
+  state.counters["drawCalls"] = renderer.stats().drawCalls;
+}
+BENCHMARK(BM_RenderLevelFrame)
+    ->Arg(1)
+    ->Arg(0)
+    ->ArgName("shadows")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace barn::bench
