@@ -1,6 +1,9 @@
 #include "game_registration.h"
 
 #include "ads/MainThreadWorker.h"
+#include "level/CameraHandlerV1.h"
+#include "level/LevelLoader.h"
+#include "mechanics/CoinCollectable.h"
 #include "persistence/BancoDeDados.h"
 #include "persistence/DesabledLoad.h"
 #include "persistence/JsonLoad.h"
@@ -23,6 +26,11 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addAsset<SOLogoHoofrun>("SOLogoHoofrun");
   registry.addAsset<TimeTransistorSO>("TimeTransistorSO");
   registry.addComponent<ShopSistem>("ShopSistem");
+  registry.addComponent<LevelLoader>("LevelLoader");
+  registry.addComponent<CameraHandlerV1>("CameraHandlerV1");
+  registry.addComponent<CoinCollectable>("CoinCollectable");
+  registry.addComponent<Collectables>("Collectables");
+  registry.addComponent<BirdEvents>("BirdEvents");
 }
 
 }  // namespace barn

@@ -1,0 +1,112 @@
+#include "mechanics/CoinCollectable.h"
+
+#include "game/GameManager.h"
+#include "persistence/SOLogoHoofrun.h"
+#include "platform/animation/Animator.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "player/PlayerControl.h"
+
+namespace barn {
+
+void CoinCollectable::reflect(TypeBuilder<CoinCollectable>& type) {
+  type.field("multiplierCoins", &CoinCollectable::multiplierCoins)
+      .operation("Collect", &CoinCollectable::Collect)
+      .operation("DesabledCoin", &CoinCollectable::DesabledCoin);
+}
+
+void CoinCollectable::onCreate() {
+  myAnim = getComponent<Animator>();
+}
+
+void CoinCollectable::onStart() {
+  VerificationActiveCoin();
+  if (multiplierCoins == 0) multiplierCoins = 1;
+}
+
+std::vector<bool>* CoinCollectable::SubStageFlags() const {
+  GameManager* manager = GameManager::instance.get();
+  if (!manager || !manager->soLogoHoofrun) return nullptr;
+  SOLogoHoofrun& progress = *manager->soLogoHoofrun;
+  switch (manager->intSubFases) {
+    case 1:
+      return &progress.countCoinslv1;
+    case 2:
+      return &progress.countCoinslv2;
+    case 3:
+      return &progress.countCoinslv3;
+    default:
+      return nullptr;
+  }
+}
+
+void CoinCollectable::VerificationActiveCoin() {
+  GameManager* manager = GameManager::instance.get();
+  if (!manager) {
+    log().error("CoinCollectable on '" + object().path() + "': the scene has no GameManager");
+    return;
+  }
+  if (manager->verificationActiveCoin) {
+    indexMyCoin = manager->allCoinsDesabled;
+    if (std::vector<bool>* flags = SubStageFlags()) {
+      if (indexMyCoin >= 0 && static_cast<size_t>(indexMyCoin) < flags->size()) {
+        if ((*flags)[static_cast<size_t>(indexMyCoin)]) object().setActive(false);
+      } else {
+        // More coins than the sub-stage remembers: this one is never hidden nor remembered,
+        // but it still counts and pays.
+        log().warningf(
+            "CoinCollectable on '{}': coin index {} is beyond the {} coins sub-stage {} "
+            "remembers; it will show again on every load",
+            object().path(), indexMyCoin, flags->size(), manager->intSubFases);
+      }
+    }
+    manager->allCoinsDesabled += 1;
+  }
+  manager->AllCoinsInStage();
+}
+
+void CoinCollectable::Collect() {
+  if (!actived) return;
+  GameManager* manager = GameManager::instance.get();
+  if (manager && manager->verificationActiveCoin) manager->CoinsAdd(multiplierCoins);
+  ActiveBoolInSo();
+  if (myAnim) myAnim->play("Collected");
+  actived = false;
+}
+
+void CoinCollectable::ActiveBoolInSo() {
+  std::vector<bool>* flags = SubStageFlags();
+  if (!flags) return;
+  if (indexMyCoin >= 0 && static_cast<size_t>(indexMyCoin) < flags->size())
+    (*flags)[static_cast<size_t>(indexMyCoin)] = true;
+}
+
+void CoinCollectable::DesabledCoin() {
+  object().setActive(false);
+}
+
+void CoinCollectable::onTriggerEnter(Collider& other) {
+  if (other.object().compareTag("Player")) Collect();
+}
+
+void Collectables::onTriggerEnter(Collider& other) {
+  if (other.object().compareTag("Player")) object().setActive(false);
+}
+
+void BirdEvents::reflect(TypeBuilder<BirdEvents>& type) {
+  type.field("myAnimator", &BirdEvents::myAnimator);
+}
+
+void BirdEvents::onTriggerStay(Collider& other) {
+  if (!other.object().compareTag("Player")) return;
+  PlayerControl* player = PlayerControl::instance.get();
+  if (!player || !player->activeCollision || !blCollisionPlayer) return;
+  if (myAnimator) myAnimator->play("birdAtivado");
+  blCollisionPlayer = false;
+}
+
+void BirdEvents::onTriggerExit(Collider& other) {
+  if (other.object().compareTag("Player")) blCollisionPlayer = true;
+}
+
+}  // namespace barn
