@@ -28,7 +28,7 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<ShopSistem>("ShopSistem");
   registry.addComponent<LevelLoader>("LevelLoader");
   registry.addComponent<CameraHandlerV1>("CameraHandlerV1");
-  registry.addComponent<CoinCollectable>("CoinCollectable");
+  // CoinCollectable joins once the level manager's code is in: it pays into GameManager.
   registry.addComponent<Collectables>("Collectables");
   registry.addComponent<BirdEvents>("BirdEvents");
 }
