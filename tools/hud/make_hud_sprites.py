@@ -2,7 +2,7 @@
 """Draws the HUD's sprites (content/sprites/hud/*.png) from simple shapes.
 
 Run from the repository root:  python3 tools/hud/make_hud_sprites.py
-White sprites are tinted by the Image colour in content; coloured ones are used as they are.
+White sprites are tinted by the Image colour in content; the coin is used as it is.
 Only the standard library is used (PNG written with zlib), with 4x4 supersampling for soft edges.
 """
 import math
@@ -122,16 +122,17 @@ def coin(u, v):
 
 
 def paid(u, v):
+    # A disc with the check mark cut out: tinted by the button's own colour, the card shows
+    # through the check.
     d = math.hypot(u, v)
     if d > 0.96:
         return None
-    # white check mark over a green disc
     check = [(-0.50, 0.02), (-0.14, -0.36), (0.52, 0.34)]
-    if distance_to_polyline(u, v, check) < 0.12:
-        return (1, 1, 1, 1)
-    if d > 0.86:
-        return (0.24, 0.55, 0.22, 1)
-    return (0.36, 0.72, 0.32, 1)
+    if distance_to_polyline(u, v, check) < 0.13:
+        return None
+    if d > 0.84:
+        return (0.78, 0.78, 0.78, 1)
+    return (1, 1, 1, 1)
 
 
 def distance_to_polyline(u, v, pts):
