@@ -28,9 +28,7 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<ShopSistem>("ShopSistem");
   registry.addComponent<LevelLoader>("LevelLoader");
   registry.addComponent<CameraHandlerV1>("CameraHandlerV1");
-  // CoinCollectable joins once the level manager's code is in: it pays into GameManager.
-  registry.addComponent<Collectables>("Collectables");
-  registry.addComponent<BirdEvents>("BirdEvents");
+  // Coins, pickups and birds join once the level manager's code is in: they report to it.
 }
 
 }  // namespace barn
