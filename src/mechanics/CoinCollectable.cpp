@@ -5,7 +5,6 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
-#include "player/PlayerControl.h"
 
 namespace barn {
 
@@ -87,26 +86,6 @@ void CoinCollectable::DesabledCoin() {
 
 void CoinCollectable::onTriggerEnter(Collider& other) {
   if (other.object().compareTag("Player")) Collect();
-}
-
-void Collectables::onTriggerEnter(Collider& other) {
-  if (other.object().compareTag("Player")) object().setActive(false);
-}
-
-void BirdEvents::reflect(TypeBuilder<BirdEvents>& type) {
-  type.field("myAnimator", &BirdEvents::myAnimator);
-}
-
-void BirdEvents::onTriggerStay(Collider& other) {
-  if (!other.object().compareTag("Player")) return;
-  PlayerControl* player = PlayerControl::instance.get();
-  if (!player || !player->activeCollision || !blCollisionPlayer) return;
-  if (myAnimator) myAnimator->play("birdAtivado");
-  blCollisionPlayer = false;
-}
-
-void BirdEvents::onTriggerExit(Collider& other) {
-  if (other.object().compareTag("Player")) blCollisionPlayer = true;
 }
 
 }  // namespace barn
