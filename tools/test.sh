@@ -30,6 +30,7 @@ done
 
 jobs="${BARNSLIDE_JOBS:-$(nproc)}"
 cmake_args=(-G Ninja)
+build_args=()
 ctest_args=(--output-on-failure -j"$jobs")
 case "$mode" in
   plain)
@@ -44,6 +45,7 @@ case "$mode" in
     cmake_args+=(-DBARNSLIDE_TSAN=ON -DBARNSLIDE_BENCH=OFF)
     # Only the threaded code runs under ThreadSanitizer; finding no such test is not a failure.
     ctest_args+=(-R Thread --no-tests=ignore)
+    build_args+=(--target barnslide_tests)
     ;;
 esac
 
@@ -57,6 +59,6 @@ export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 
 cmake -S "$root" -B "$build_dir" "${cmake_args[@]}"
-cmake --build "$build_dir" -j "$jobs"
+cmake --build "$build_dir" -j "$jobs" "${build_args[@]}"
 cd "$build_dir"
 ctest "${ctest_args[@]}"

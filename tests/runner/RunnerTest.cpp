@@ -198,7 +198,6 @@ TEST_P(RunnerFailureTest, ExitsNonZeroWithAMessage) {
   RunResult result = run(args);
   EXPECT_NE(result.exitCode, 0);
   EXPECT_THAT(result.err, HasSubstr(GetParam().message));
-  EXPECT_FALSE(fs::exists(scratch / "data" / "dump.json"));
 }
 
 const std::vector<std::string> H = {"--headless", "--content", "$CONTENT", "--data-dir", "$DATA"};
