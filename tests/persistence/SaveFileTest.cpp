@@ -9,6 +9,8 @@
 #include "persistence/DesabledLoad.h"
 #include "persistence/PersistenceTestSupport.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "shop/ShopSistem.h"
+#include "ui/UIManager.h"
 
 namespace barn {
 namespace {
@@ -294,6 +296,25 @@ TEST_F(PersistenceTest, CardListStaysEmptyWithoutAHud) {
   save.valores.whatCardActiveInList[0] = true;
   save.valores.RecalculedList();
   EXPECT_TRUE(save.valores.cardShopList.empty());
+}
+
+TEST_F(PersistenceTest, CardListTakesThePendingCardsOfTheShopInSkinOrder) {
+  JsonLoad& save = start();
+  Scene& scene = engine.activeScene();
+  scene.createObject("HUD").addComponent<UIManager>();
+  SceneObject& shopObject = scene.createObject("Shop");
+  auto& shop = shopObject.addComponent<ShopSistem>();
+  for (int i = 0; i < 3; ++i) shop.cardShop.push_back(&shopObject.createChild("Card " + std::to_string(i)));
+  save.valores.whatCardActiveInList[1] = true;
+  save.valores.whatCardActiveInList[2] = true;
+  save.valores.whatCardActiveInList[7] = true;  // no card of skin 7 in this shop
+  save.valores.RecalculedList();
+  ASSERT_EQ(save.valores.cardShopList.size(), 2u);
+  EXPECT_EQ(save.valores.cardShopList[0].get(), shop.cardShop[1].get());
+  EXPECT_EQ(save.valores.cardShopList[1].get(), shop.cardShop[2].get());
+  ASSERT_TRUE(save.SaveDados());
+  EXPECT_EQ(nlohmann::json::parse(read("test-save.json"))["cardShopList"],
+            nlohmann::json::array({"Shop/Card 1", "Shop/Card 2"}));
 }
 
 }  // namespace
