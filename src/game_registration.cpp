@@ -1,6 +1,7 @@
 #include "game_registration.h"
 
 #include "ads/MainThreadWorker.h"
+#include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
 #include "level/LevelLoader.h"
 #include "mechanics/CoinCollectable.h"
@@ -12,7 +13,10 @@
 #include "persistence/TimeTransistorSO.h"
 #include "platform/PlatformTypes.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "player/PlayerControl.h"
+#include "player/TriggerPlayer.h"
 #include "shop/ShopSistem.h"
+#include "ui/UIManager.h"
 
 namespace barn {
 
@@ -28,7 +32,13 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<ShopSistem>("ShopSistem");
   registry.addComponent<LevelLoader>("LevelLoader");
   registry.addComponent<CameraHandlerV1>("CameraHandlerV1");
-  // Coins, pickups and birds join once the level manager's code is in: they report to it.
+  registry.addComponent<UIManager>("UIManager");
+  registry.addComponent<GameManager>("GameManager");
+  registry.addComponent<PlayerControl>("PlayerControl");
+  registry.addComponent<TriggerPlayer>("TriggerPlayer");
+  registry.addComponent<CoinCollectable>("CoinCollectable");
+  registry.addComponent<Collectables>("Collectables");
+  registry.addComponent<BirdEvents>("BirdEvents");
 }
 
 }  // namespace barn
