@@ -150,40 +150,40 @@ int runHeadless(Engine& engine, const Options& options, const SceneStarter& star
   return 0;
 }
 
-// The window mode and the screenshot mode draw: they open the window (or an offscreen
-// surface for the screenshot) and add the renderer before the first scene starts, so that
-// the scene goes live with its meshes and textures uploaded; then the window runs the frame
-// loop, or the screenshot runs --frames frames, draws once more and saves the PNG.
-int runWithDisplay(Engine& engine, const Options& options, const SceneStarter& startScene) {
+// The window opens before the first scene starts, so that the scene goes live with the
+// screen size of the window; then the window runs the frame loop until it is closed or the
+// game quits.
+int runWindow(Engine& engine, const SceneStarter& startScene) {
   std::string error;
-  if (options.mode == Mode::Screenshot) {
-    if (!enableOffscreenRendering(engine, &error)) {
-      complain("cannot render, so no screenshot was written to {}: {}", options.screenshotFile, error);
-      return 1;
-    }
-    if (!startScene()) return 1;
-    runFrames(engine, options);
-    if (!options.dumpFile.empty() && !writeDump(engine, options.dumpFile)) return 1;
-    if (!renderScreenshot(engine, options.screenshotFile)) {
-      complain("no screenshot was written to {} (see the log above)", options.screenshotFile);
-      return 1;
-    }
-    return 0;
-  }
   std::unique_ptr<Window> window = Window::open(engine, WindowOptions{}, &error);
   if (!window) {
-    complain("cannot open the game window ({}); run it with --headless (see --help)", error);
+    complain("cannot open a window: {}; --headless runs without one", error);
     return 1;
   }
   SdlInputSource input(engine.screen());
-  if (options.inputFile.empty()) engine.setInputSource(&input);  // else the replay plays
   window->setEventHook([&input](const SDL_Event& event) { input.push(event); });
-  if (!engine.system<RenderSystem>()) engine.addSystem<RenderSystem>(engine);
-  engine.system<RenderSystem>()->setOutput(window.get());
-  if (!startScene()) return 1;
-  int code = window->run();
-  if (options.inputFile.empty()) engine.setInputSource(nullptr);
+  engine.setInputSource(&input);
+  int code = startScene() ? window->run() : 1;
+  engine.setInputSource(nullptr);
   return code;
+}
+
+// Draws offscreen every frame (so the interface of the last frame is in the picture), runs the
+// frames like the headless mode, then saves what was drawn last.
+int runScreenshot(Engine& engine, const Options& options, const SceneStarter& startScene) {
+  std::string error;
+  if (!enableOffscreenRendering(engine, &error)) {
+    complain("cannot render offscreen: {}; no screenshot was written", error);
+    return 1;
+  }
+  if (!startScene()) return 1;
+  runFrames(engine, options);
+  if (!renderScreenshot(engine, options.screenshotFile)) {
+    complain("the screenshot could not be written to {} (see the log above)", options.screenshotFile);
+    return 1;
+  }
+  if (!options.dumpFile.empty() && !writeDump(engine, options.dumpFile)) return 1;
+  return 0;
 }
 
 int run(const Options& options) {
@@ -245,8 +245,18 @@ int run(const Options& options) {
     return false;
   };
   try {
-    int code = options.mode == Mode::Headless ? runHeadless(engine, options, startScene)
-                                              : runWithDisplay(engine, options, startScene);
+    int code = 0;
+    switch (options.mode) {
+      case Mode::Headless:
+        code = runHeadless(engine, options, startScene);
+        break;
+      case Mode::Screenshot:
+        code = runScreenshot(engine, options, startScene);
+        break;
+      case Mode::Window:
+        code = runWindow(engine, startScene);
+        break;
+    }
     if (replay && engine.time().frameCount < replay->endFrame())
       log().warningf("The replay {} goes on to frame {}; only {} frames ran", options.inputFile,
                      replay->endFrame() - 1, engine.time().frameCount);

@@ -4,6 +4,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/content/ContentEngine.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/runner/StateDump.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/UiSystem.h"
@@ -18,6 +19,9 @@ ContentLibrary& setUpGame(Engine& engine, const GameSetup& setup) {
   if (!engine.system<UiSystem>()) engine.addSystem<UiSystem>(engine);
   if (!engine.system<AnimationSystem>()) engine.addSystem<AnimationSystem>();
   if (!engine.system<AudioSystem>()) engine.addSystem<AudioSystem>(engine, setup.audio);
+  // Draws nothing until the window or the offscreen context gives it an output, but keeps
+  // trails and particles going, so a headless run plays like a windowed one.
+  if (!engine.system<RenderSystem>()) engine.addSystem<RenderSystem>(engine);
   setDumpSection("controls", [](Engine& running) { return dumpControls(running); });
   return content;
 }

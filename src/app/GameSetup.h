@@ -23,8 +23,9 @@ struct GameSetup {
 // engine's scene source:
 //   asset store and scene library, storage, device services, physics, user interface (before the
 //   animation controllers, so a control's press and an animation event land in the same
-//   frame as they would on a phone), animation controllers, audio.
-// The window mode adds its renderer after these. Throws ContentError when the content folder
+//   frame as they would on a phone), animation controllers, audio, and the renderer (after
+//   the interface that fills its overlay), without an output until a window or an offscreen
+//   context is given to it. Throws ContentError when the content folder
 // has no usable build list; the engine is then left without content.
 ContentLibrary& setUpGame(Engine& engine, const GameSetup& setup);
 

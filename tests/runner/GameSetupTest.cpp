@@ -8,6 +8,7 @@
 #include "platform/content/ContentLibrary.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/UiSystem.h"
 
@@ -45,6 +46,8 @@ TEST_F(GameSetupTest, GivesTheEngineItsServicesAndPlaysTheContent) {
   EXPECT_NE(engine.system<UiSystem>(), nullptr);
   EXPECT_NE(engine.system<AnimationSystem>(), nullptr);
   EXPECT_NE(engine.system<AudioSystem>(), nullptr);
+  ASSERT_NE(engine.system<RenderSystem>(), nullptr);
+  EXPECT_EQ(engine.system<RenderSystem>()->output(), nullptr);
 
   std::string error;
   ASSERT_TRUE(engine.loadSceneNow("Tiny", &error)) << error;

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/render/Texture.h"
 
 extern char** environ;
 
@@ -177,6 +181,40 @@ TEST_F(RunnerTest, StartsInTheFirstSceneAndDumpsToStandardOutput) {
   ASSERT_FALSE(dump.is_discarded()) << result.out;
   EXPECT_EQ(dump["scene"], "Tiny");
   EXPECT_EQ(dump["frame"], 0);
+}
+
+TEST_F(RunnerTest, ScreenshotSavesThePictureOfTheLastFrame) {
+  const fs::path shot = scratch / "shot.png";
+  RunResult result = runHeadless({"--scene", "Tiny", "--frames", "2", "--screenshot", shot.string(), "--dump",
+                                  (scratch / "dump.json").string()});
+  if (result.exitCode != 0 && result.err.find("cannot render offscreen") != std::string::npos)
+    GTEST_SKIP() << "no GL for offscreen rendering here: " << result.err;
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+
+  // A picture of the screen's size (540 x 960 unless told otherwise) with the toggle's
+  // image in the bottom-left corner and the background elsewhere.
+  const std::string png = readFile(shot);
+  Texture image(1, 1);
+  std::string error;
+  ASSERT_TRUE(image.decodePng(std::vector<uint8_t>(png.begin(), png.end()), &error)) << error;
+  EXPECT_EQ(image.width(), 540);
+  EXPECT_EQ(image.height(), 960);
+  uint8_t toggle[4], background[4];
+  image.pixelBytes(100, 100, toggle);
+  image.pixelBytes(400, 800, background);
+  EXPECT_EQ(std::vector<int>(toggle, toggle + 3), (std::vector<int>{0xea, 0xdc, 0xc5}));
+  EXPECT_NE(std::vector<int>(background, background + 3), (std::vector<int>{0xea, 0xdc, 0xc5}));
+  EXPECT_EQ(nlohmann::json::parse(readFile(scratch / "dump.json"))["frame"], 2);
+}
+
+TEST_F(RunnerTest, WindowWithoutADisplayFailsWithAMessage) {
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  bool offscreen = driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
+  if (!offscreen && (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")))
+    GTEST_SKIP() << "a display is available here, so a window would open";
+  RunResult result = run({"--content", kContent.string(), "--data-dir", (scratch / "data").string()});
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_THAT(result.err, HasSubstr("cannot open a window"));
 }
 
 struct FailureCase {
