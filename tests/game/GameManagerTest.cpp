@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/GameManager.h"
+#include "game_registration.h"
+#include "persistence/JsonLoad.h"
+#include "persistence/SOLogoHoofrun.h"
+#include "platform/core/Engine.h"
+#include "platform/device/Device.h"
+#include "platform/reflect/TypeRegistry.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/storage/Storage.h"
+
+namespace barn {
+namespace {
+
+// Level scenes by name, each holding a marker object with the scene's own name.
+class RecordingScenes : public SceneSource {
+ public:
+  std::vector<std::string> names = {"FasesOficiais - 2A", "FasesOficiais - 2B", "FasesOficiais - 2C",
+                                    "FasesOficiais - 3A", "Final Scene",        "Menu"};
+  std::vector<std::string> built;
+  const std::vector<std::string>& buildList() const override { return names; }
+  std::unique_ptr<Scene> buildScene(Engine& engine, const std::string& name) override {
+    built.push_back(name);
+    auto scene = std::make_unique<Scene>(engine, name);
+    scene->createObject("Loaded " + name);
+    return scene;
+  }
+};
+
+class GameManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::global().setEcho(false);
+    Log::global().clear();
+    registerAllTypes(TypeRegistry::global());
+    folder = std::filesystem::temp_directory_path() /
+             ("barnslide-gm-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    engine.addSystem<Storage>(folder);
+    engine.addSystem<Device>(engine);
+    engine.setSceneSource(&scenes);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder); }
+
+  // A level scene: the save component, the light, and the level manager configured by `setUp`.
+  GameManager& startLevel(int level, int subStage,
+                          const std::function<void(GameManager&, Scene&)>& configure = {}) {
+    auto scene = std::make_unique<Scene>(engine, "Level");
+    scene->createObject("Save").addComponent<JsonLoad>();
+    light = &scene->createObject("Directional Light").addComponent<Light>();
+    SceneObject& managerObject = scene->createObject("GameManager");
+    managerObject.setActive(false);
+    GameManager& manager = managerObject.addComponent<GameManager>();
+    manager.actualLevel = level;
+    manager.intSubFases = static_cast<uint8_t>(subStage);
+    manager.valorReviveB = 50;
+    manager.valorReviveC = 80;
+    manager.soLogoHoofrun = &progress;
+    if (configure) configure(manager, *scene);
+    managerObject.setActive(true);
+    engine.setActiveScene(std::move(scene));
+    engine.frame(1.0f / 60);
+    return manager;
+  }
+  void runSeconds(float seconds) {
+    for (float t = 0; t < seconds; t += 1.0f / 60) engine.frame(1.0f / 60);
+  }
+  Valores& record() { return JsonLoad::instance->valores; }
+
+  std::filesystem::path folder;
+  RecordingScenes scenes;
+  SOLogoHoofrun progress;
+  Engine engine;
+  Light* light = nullptr;
+};
+
+struct NamesCase {
+  int level, subStage;
+  const char *actual, *next, *reload;
+  int revive;
+};
+
+class SceneNamesTest : public GameManagerTest, public ::testing::WithParamInterface<NamesCase> {};
+
+TEST_P(SceneNamesTest, NamesAndRevivePriceComeFromLevelAndSubStage) {
+  const NamesCase& c = GetParam();
+  GameManager& manager = startLevel(c.level, c.subStage);
+  EXPECT_EQ(manager.actualScene, c.actual);
+  EXPECT_EQ(manager.nextScene, c.next);
+  EXPECT_EQ(manager.reloadFase, c.reload);
+  EXPECT_EQ(manager.valorRevive, c.revive);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SubStages, SceneNamesTest,
+    ::testing::Values(NamesCase{9, 3, "FasesOficiais - 9C", "FasesOficiais - 10A", "FasesOficiais - 9A", 80},
+                      NamesCase{2, 1, "FasesOficiais - 2A", "FasesOficiais - 2B", "FasesOficiais - 2A", 0},
+                      NamesCase{2, 2, "FasesOficiais - 2B", "FasesOficiais - 2C", "FasesOficiais - 2A", 50},
+                      NamesCase{4, 0, "", "", "FasesOficiais - 4A", 0}));
+
+TEST_F(GameManagerTest, StarsFollowThirdsOfTheScenesCoins) {
+  GameManager& manager = startLevel(1, 1);
+  struct Case {
+    int all, collected, stars;
+  };
+  for (Case c :
+       {Case{7, 1, 1}, {7, 2, 2}, {7, 3, 2}, {7, 4, 3}, {7, 7, 3}, {0, 0, 3}, {9, 2, 1}, {9, 6, 3}}) {
+    manager.allCoinsInLevel = c.all;
+    manager.actualCoinsInLevel = c.collected;
+    manager.FinalStarsCoins();
+    EXPECT_EQ(manager.allStarsLevel, c.stars) << c.collected << " of " << c.all;
+    EXPECT_TRUE(Log::global().contains("Stars: " + std::to_string(c.stars)));
+  }
+}
+
+TEST_F(GameManagerTest, PayingTheRevivePriceReloadsTheSubStageAfterADelay) {
+  GameManager& manager = startLevel(2, 2);
+  record().actualCoins = 49;
+  manager.AfterDeathSelectPay();
+  runSeconds(1.0f);
+  EXPECT_TRUE(scenes.built.empty());
+  EXPECT_EQ(record().actualCoins, 49);
+
+  record().actualCoins = 50;
+  manager.AfterDeathSelectPay();
+  EXPECT_EQ(record().actualCoins, 0);
+  EXPECT_TRUE(progress.boolNextLevel);
+  EXPECT_EQ(progress.lockedLevel, 2);
+  runSeconds(0.7f);
+  EXPECT_TRUE(scenes.built.empty());
+  runSeconds(0.2f);
+  EXPECT_EQ(scenes.built, (std::vector<std::string>{"FasesOficiais - 2B"}));
+}
+
+TEST_F(GameManagerTest, GivingUpRestartsAtSubStageAAndClearsTheContinueMark) {
+  GameManager& manager = startLevel(2, 3);
+  progress.boolNextLevel = true;
+  manager.AfterDeathSelectX(0.4f);
+  EXPECT_FALSE(progress.boolNextLevel);
+  runSeconds(0.5f);
+  EXPECT_EQ(scenes.built, (std::vector<std::string>{"FasesOficiais - 2A"}));
+}
+
+TEST_F(GameManagerTest, NextSceneOfTheLastLevelShowsTheEndInsteadOfLoading) {
+  GameManager& manager = startLevel(3, 3, [](GameManager& m, Scene&) {
+    m.lastLevel = true;
+    m.lastLevelGame = true;
+  });
+  manager.NextScene();
+  runSeconds(1.0f);
+  EXPECT_TRUE(scenes.built.empty());
+  EXPECT_EQ(Log::global().count("UimanagerLastFase"), 1);
+}
+
+TEST_F(GameManagerTest, NextSceneFollowsTheSubStageOrder) {
+  GameManager& manager = startLevel(2, 3);
+  manager.NextScene();
+  runSeconds(0.5f);
+  EXPECT_EQ(scenes.built, (std::vector<std::string>{"FasesOficiais - 3A"}));
+}
+
+TEST_F(GameManagerTest, ScenesOutsideTheBuildListAreRefused) {
+  GameManager& manager = startLevel(2, 1);
+  manager.LoadScene("../../etc/passwd");
+  manager.LoadScene("FasesOficiais - 99A");
+  runSeconds(0.1f);
+  EXPECT_TRUE(scenes.built.empty());
+  EXPECT_TRUE(Log::global().contains("not in the build list"));
+}
+
+TEST_F(GameManagerTest, BatterySettingSetsShadowsAndFrameRate) {
+  GameManager& manager = startLevel(1, 1);
+  manager.ConfigBaterry(false);
+  EXPECT_EQ(light->shadows, ShadowMode::None);
+  EXPECT_EQ(engine.time().targetFrameRate, 40);
+  manager.ConfigBaterry(true);
+  EXPECT_EQ(light->shadows, ShadowMode::Soft);
+  EXPECT_EQ(engine.time().targetFrameRate, 60);
+}
+
+TEST_F(GameManagerTest, HardModeObjectsFollowTheDifficulty) {
+  for (int difficulty : {0, 1}) {
+    // Each scene reads the record from the save file: store the difficulty there first.
+    startLevel(1, 1);
+    record().dificuty = difficulty;
+    JsonLoad::instance->SaveDados();
+    Log::global().clear();
+    SceneObject* hardObject = nullptr;
+    startLevel(1, 1, [&](GameManager& m, Scene& scene) {
+      hardObject = &scene.createObject("Hard only");
+      m.objectsActive = {Ref<SceneObject>(hardObject)};
+    });
+    EXPECT_EQ(hardObject->activeSelf(), difficulty == 1);
+    EXPECT_EQ(Log::global().count("Entrou no if"), 1);
+    EXPECT_EQ(Log::global().count(difficulty == 0 ? "Entrou no for 0 " : "Entrou no switch"), 1);
+  }
+}
+
+TEST_F(GameManagerTest, F7ClearsTheSocialRewardsInMemory) {
+  startLevel(1, 1);
+  record().socialMidias = {true, true, false, true};
+  struct OneKey : InputSource {
+    void feed(uint64_t, Input& input) override {
+      if (!fed) input.feedKeyDown("F7");
+      fed = true;
+    }
+    bool fed = false;
+  } source;
+  engine.setInputSource(&source);
+  engine.frame(1.0f / 60);
+  engine.setInputSource(nullptr);
+  EXPECT_EQ(record().socialMidias, (std::vector<bool>{false, false, false, false}));
+  EXPECT_GE(Log::global().count("Zerou"), 1);
+}
+
+TEST_F(GameManagerTest, SocialRewardsPayOnce) {
+  GameManager& manager = startLevel(1, 1);
+  record().actualCoins = 5;
+  manager.CoinsInSocialMedia(2);
+  EXPECT_EQ(record().actualCoins, 105);
+  manager.CoinsInSocialMedia(2);
+  manager.CoinsInSocialMedia(7);
+  EXPECT_EQ(record().actualCoins, 105);
+  EXPECT_EQ(record().socialMidias, (std::vector<bool>{false, true, false, false}));
+}
+
+TEST_F(GameManagerTest, WinningSubStageThreeStoresTheNextLevel) {
+  GameManager& manager = startLevel(4, 3);
+  manager.WinGame();
+  EXPECT_TRUE(manager.endGame);
+  std::optional<std::string> saved = engine.system<Storage>()->readAllText("barnslide-save.json");
+  ASSERT_TRUE(saved);
+  EXPECT_NE(saved->find("\"actualLevel\": 5"), std::string::npos) << *saved;
+}
+
+}  // namespace
+}  // namespace barn
