@@ -36,8 +36,9 @@ class ScriptedInput : public InputSource {
   }
 };
 
-// A sub-stage B level built from tests/data/hud/HudLevel.json: the save component, the job
-// queue, the level manager and the real HUD template, on a 540 x 960 screen.
+// A sub-stage B level built from tests/data/hud/HudLevel.json: the save component (with the
+// level scenes' save file, so a scene change keeps the purse), the job queue, the level manager
+// and the real HUD template, on a 540 x 960 screen.
 class HudTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -468,7 +469,7 @@ TEST_F(HudTest, LoadingScreenUncoversTheLevelThenLoadAutoSavesAndCovers) {
   run(1.0f);
   EXPECT_FALSE(screen.activeSelf()) << "the opening hides the loading screen when done";
 
-  fs::path save = dataDir / "hud-test-save.json";
+  fs::path save = dataDir / "barnslide-save.json";
   record().actualCoins = 777;
   screen.setActive(true);
   hud->loadHudAnim->play("LoadAuto");
@@ -517,14 +518,38 @@ TEST_F(HudTest, EveryAnimationStateFindsItsTargetsAndItsEventsAReceiver) {
   for (const LogLine& line : Log::global().lines()) EXPECT_NE(line.level, LogLevel::Warning) << line.text;
 }
 
-TEST_F(HudTest, PanelControlsCallTheLevelManager) {
-  load();
-  hud->WinHud();
-  openDeathPanel();
-  step();
-  EXPECT_EQ(control("HUD/Panels/WinHud/Card/Next")["binding"], "GameManager.NextScene");
-  EXPECT_EQ(control("HUD/Panels/DeathHud/Card/CoinsRevive")["binding"], "GameManager.AfterDeathSelectPay");
-  EXPECT_EQ(control("HUD/Panels/DeathHud/Card/GiveUp")["binding"], "GameManager.AfterDeathSelectX");
+// The panels' buttons, tapped where a player would, take the level where they should.
+TEST_F(HudTest, PanelButtonsLeadToTheirScenes) {
+  struct Case {
+    const char* control;
+    bool deathPanel;  // else the win panel
+    float wait;
+    const char* scene;
+    int purseAfter;  // as the next scene reads it from the save file
+  };
+  for (Case c : std::initializer_list<Case>{
+           {"HUD/Panels/WinHud/Card/Next", false, 0.6f, "FasesOficiais - 1C", 100},
+           {"HUD/Panels/DeathHud/Card/GiveUp", true, 0.6f, "FasesOficiais - 1A", 100},
+           {"HUD/Panels/DeathHud/Card/CoinsRevive", true, 1.0f, "FasesOficiais - 1B", 70},
+       }) {
+    SCOPED_TRACE(c.control);
+    load("FasesOficiais - 1B", [&] { record().actualCoins = 100; });
+    run(1.0f);  // the loading screen lifts
+    if (c.deathPanel)
+      openDeathPanel();
+    else
+      hud->WinHud();
+    run(2.2f, 0.1f);  // panels open; the win panel's tap guard goes
+    Scene* before = &engine.activeScene();
+    tapControl(c.control);
+    step();
+    ASSERT_TRUE(hud->goLoadScream->activeSelf()) << "the loading screen covers the change";
+    run(c.wait);
+    ASSERT_NE(&engine.activeScene(), before);
+    EXPECT_EQ(engine.activeScene().name(), c.scene);
+    ASSERT_TRUE(JsonLoad::instance);
+    EXPECT_EQ(JsonLoad::instance->valores.actualCoins, c.purseAfter);
+  }
 }
 
 }  // namespace
