@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameSetup.h"
+#include "game/GameManager.h"
+#include "level/CameraHandlerV1.h"
+#include "mechanics/CoinCollectable.h"
+#include "platform/content/AssetStore.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/render/Texture.h"
+
+namespace barn {
+namespace {
+
+// Presses one key on one frame.
+class KeyPress : public InputSource {
+ public:
+  std::string key;
+  uint64_t frame = 0;
+  void feed(uint64_t current, Input& input) override {
+    if (!key.empty() && current == frame) input.feedKeyDown(key);
+  }
+};
+
+// The nine level scenes of the game, played headless from the real content.
+class LevelScenesTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    Log::global().setEcho(false);
+    Log::global().clear();
+    std::random_device random;
+    dataDir = std::filesystem::temp_directory_path() / ("barnslide-levels-" + std::to_string(random()));
+    GameSetup setup;
+    setup.contentDir = BARNSLIDE_CONTENT_DIR;
+    setup.dataDir = dataDir;
+    setup.audio.output = AudioOutput::Silent;
+    setUpGame(engine, setup);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir, ignored);
+  }
+  static nlohmann::json sideFile(const std::string& level) {
+    std::ifstream in(std::filesystem::path(BARNSLIDE_CONTENT_DIR) / "levels" / (level + ".json"));
+    return nlohmann::json::parse(in);
+  }
+
+  Engine engine;
+  std::filesystem::path dataDir;
+};
+
+TEST_P(LevelScenesTest, LoadsAndBuildsAPlayableLevel) {
+  const std::string level = GetParam();
+  const nlohmann::json side = sideFile(level);
+  const int width = side["width"], height = side["height"];
+  std::string error;
+  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - " + level, &error)) << error;
+  engine.frame(1 / 60.0f);
+  engine.frame(1 / 60.0f);
+  for (const LogLine& line : Log::global().lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+
+  SceneObject* world = engine.find("World");
+  ASSERT_TRUE(world);
+  EXPECT_EQ(world->childCount(), static_cast<size_t>(width * height));
+  EXPECT_GT(engine.findAllWithTag("Wall").size(), 0u);
+  EXPECT_EQ(engine.findAllWithTag("Win").size(), 1u) << "exactly one goal";
+  EXPECT_GT(engine.findAllWithTag("Damage").size(), 0u);
+  size_t floors = 0;
+  for (auto& cell : world->children()) floors += cell->name() == "Floor";
+  EXPECT_GT(floors, 0u);
+
+  GameManager* manager = GameManager::instance.get();
+  ASSERT_TRUE(manager);
+  EXPECT_EQ(manager->actualScene, "FasesOficiais - " + level);
+  EXPECT_EQ(manager->actualLevel, level[0] - '0');
+  EXPECT_EQ(manager->intSubFases, level[1] - 'A' + 1);
+  EXPECT_EQ(manager->lastLevelGame, level == "3C");
+  EXPECT_EQ(manager->lastLevel, level == "3C");
+
+  std::vector<CoinCollectable*> coins;
+  world->getComponentsInChildren(coins);
+  const size_t arraySize = level[1] == 'A' ? 8 : level[1] == 'B' ? 12 : 20;
+  EXPECT_EQ(coins.size(), side["coins"].get<size_t>());
+  EXPECT_LE(coins.size(), arraySize);
+  EXPECT_EQ(manager->allCoinsInLevel, static_cast<int>(coins.size()));
+
+  // The camera stands over the middle of the level and frames its width.
+  Camera* camera = engine.find("Main Camera")->getComponent<Camera>();
+  CameraHandlerV1* rig = engine.find("Camera Rig")->getComponent<CameraHandlerV1>();
+  ASSERT_TRUE(camera && rig);
+  const Vector3 at = camera->transform().position();
+  EXPECT_NEAR(at.x, (width - 1) / 2.0f, 1e-4f);
+  EXPECT_NEAR(at.z, (height - 1) / 2.0f - 3.7f, 1e-4f);
+  EXPECT_NEAR(camera->orthographicSize, (width - 1) * rig->cameraSizeCoefficient, 1e-4f);
+  EXPECT_GE(camera->orthographicSize * 2 * 540 / 960.0f, width + 0.5f) << "the whole width shows in portrait";
+
+  const Vector3 player = engine.find("Player")->transform().position();
+  EXPECT_NEAR(player.x, side["start"][0].get<float>(), 1e-4f);
+  EXPECT_NEAR(player.z, side["start"][1].get<float>(), 1e-4f);
+}
+
+// Where a slide from `start` along (dx, dy) comes to rest on the level image, or false when it
+// runs onto spikes or into the goal (or never stops).
+bool restCell(const Texture& image, int x, int y, int dx, int dy, int& restX, int& restY) {
+  auto kind = [&](int cx, int cy) {
+    uint8_t p[4];
+    image.pixelBytes(cx, cy, p);
+    if (p[0] == 140 && p[1] == 140 && p[2] == 140) return 'W';
+    if (p[0] == 255 && p[1] == 0 && p[2] == 0) return 'X';
+    if (p[0] == 0 && p[1] == 255 && p[2] == 0) return 'G';
+    if (p[3] == 0) return '-';
+    return '.';
+  };
+  for (int steps = 0; steps < 64; ++steps) {
+    const char next = kind(x + dx, y + dy);
+    if (next == 'W') {
+      restX = x;
+      restY = y;
+      return steps > 0;
+    }
+    if (next != '.') return false;
+    x += dx;
+    y += dy;
+  }
+  return false;
+}
+
+TEST_P(LevelScenesTest, TheAnimalSlidesUntilAWallStopsItOnTheGrid) {
+  const std::string level = GetParam();
+  const nlohmann::json side = sideFile(level);
+  const int startX = side["start"][0], startY = side["start"][1];
+  std::string error;
+  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - " + level, &error)) << error;
+  const Texture& image =
+      engine.system<AssetStore>()->get<Texture>("levels/" + side["image"].get<std::string>());
+  struct Way {
+    const char* key;
+    int dx, dy;
+  };
+  for (const Way& way : {Way{"Up", 0, 1}, Way{"Down", 0, -1}, Way{"Right", 1, 0}, Way{"Left", -1, 0}}) {
+    int restX = 0, restY = 0;
+    if (!restCell(image, startX, startY, way.dx, way.dy, restX, restY)) continue;
+    KeyPress press;
+    press.key = way.key;
+    press.frame = engine.time().frameCount + 30;
+    engine.setInputSource(&press);
+    for (int i = 0; i < 200; ++i) engine.frame(1 / 50.0f);
+    engine.setInputSource(nullptr);
+    const Vector3 at = engine.find("Player")->transform().position();
+    EXPECT_NEAR(at.x, static_cast<float>(restX), 1e-4f) << way.key;
+    EXPECT_NEAR(at.z, static_cast<float>(restY), 1e-4f) << way.key;
+    EXPECT_FALSE(GameManager::instance->dead);
+    return;
+  }
+  FAIL() << "no safe slide from the start of " << level;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelScenesTest,
+                         ::testing::Values("1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B", "3C"));
+
+}  // namespace
+}  // namespace barn
