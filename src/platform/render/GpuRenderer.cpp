@@ -18,8 +18,13 @@ namespace {
 // ---------------------------------------------------------------------------------------
 // Shaders
 
-const char* kLitVertex = R"(#version 300 es
-precision highp float;
+// Lit surfaces. The game's look is flat-shaded under one directional light and an
+// orthographic camera, so the lighting is worked out per vertex (exact on flat faces, where
+// every vertex of a face shares its normal) and the fragments only add the shadow: what they
+// show is base + direct * shadow. On a software rasteriser that is what keeps a full-screen
+// frame cheap. Variants are compiled in: TEXTURED multiplies in a texture per fragment,
+// SHADOWS samples the shadow map once (HARD) or with a 4x4-texel filter (SOFT).
+const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -32,77 +37,109 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iEmission;  // rgb glow, a: receives shadows
 uniform mat4 uViewProjection;
 uniform mat4 uLightViewProjection;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vEmission;
-out vec3 vShadow;
-void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  vec4 world = model * vec4(aPosition, 1.0);
-  // Rotation * scale: the normal goes through rotation / scale.
-  vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
-  vNormal = mat3(model) * (aNormal / max(s2, vec3(1e-8)));
-  vUv = aUv;
-  vColor = aColor * iColor;
-  vEmission = iEmission;
-  vec4 ls = uLightViewProjection * world;
-  vShadow = ls.xyz * 0.5 + 0.5;
-  gl_Position = uViewProjection * world;
-}
-)";
-
-const char* kLitFragment = R"(#version 300 es
-precision highp float;
-precision highp sampler2DShadow;
-in vec3 vNormal;
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vEmission;
-in vec3 vShadow;
-uniform sampler2D uTexture;
-uniform sampler2DShadow uShadowMap;
 uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uLightColor;
 uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 uniform vec3 uViewDirection;   // towards the eye
-uniform float uShadowStrength;
-uniform vec2 uShadowStep;      // filter spacing in shadow-map coordinates; 0: a single tap
-uniform float uShadowBias;
 uniform float uUnlit;
 uniform float uSmoothness;
+#ifdef TEXTURED
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vGlow;
+out vec3 vHighlight;
+#endif
+out vec4 vBase;    // lit by the sky alone; a: alpha
+out vec3 vDirect;  // what the sun adds where no shadow falls
+#ifdef SHADOWS
+out vec3 vShadow;
+#endif
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * world;
+  // Rotation * scale: the normal goes through rotation / scale.
+  vec3 s2 = vec3(dot(iModel0.xyz, iModel0.xyz), dot(iModel1.xyz, iModel1.xyz), dot(iModel2.xyz, iModel2.xyz));
+  vec3 n = normalize(mat3(model) * (aNormal / max(s2, vec3(1e-8))));
+  vec4 tint = aColor * iColor;
+  float ndl = dot(n, uLightDirection);
+  // Wrapped diffuse: light reaches a little past the terminator, as under a soft sky.
+  float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
+  vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5) * 0.5;
+  vec3 h = normalize(uLightDirection + uViewDirection);
+  float highlight = pow(clamp(dot(n, h), 0.0, 1.0), 32.0) * uSmoothness * step(0.0, ndl);
+  float rim = pow(clamp(1.0 - dot(n, uViewDirection), 0.0, 1.0), 3.0) * 0.12;
+  float lit = 1.0 - uUnlit;
+  vec3 sky = mix(vec3(1.0), ambient + rim, lit);
+  vec3 sun = uLightColor * (0.62 * diffuse * lit);
+  vec3 shine = uLightColor * (highlight * 0.4 * lit);
+#ifdef TEXTURED
+  vUv = aUv;
+  vColor = tint;
+  vGlow = iEmission.rgb;
+  vHighlight = shine;
+  vBase = vec4(sky, tint.a);
+  vDirect = sun;
+#else
+  vBase = vec4(tint.rgb * sky + iEmission.rgb, tint.a);
+  vDirect = tint.rgb * sun + shine;
+#endif
+#ifdef SHADOWS
+  // Surfaces that take no shadow (or no light) look up outside the map, which reads as lit.
+  vShadow = iEmission.a > 0.5 && uUnlit < 0.5 ? (uLightViewProjection * world).xyz * 0.5 + 0.5 : vec3(2.0);
+#endif
+}
+)";
+
+const char* kLitFragment = R"(
+precision highp sampler2DShadow;
+#ifdef TEXTURED
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vGlow;
+in vec3 vHighlight;
+uniform sampler2D uTexture;
+#endif
+in vec4 vBase;
+in vec3 vDirect;
+#ifdef SHADOWS
+in vec3 vShadow;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowStrength;
+uniform vec2 uShadowStep;  // filter spacing in shadow-map coordinates
+uniform float uShadowBias;
+#endif
 out vec4 fragColor;
 
+#ifdef SHADOWS
 float shadowAt(vec3 p) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float z = p.z - uShadowBias;
-  if (uShadowStep.x <= 0.0) return texture(uShadowMap, vec3(p.xy, z));
+#ifdef SOFT
   // Four filtered taps, each itself a 2x2 comparison: a 4x4-texel soft edge.
   vec2 d = uShadowStep * 0.5;
   float s = texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), z)) +
             texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), z));
   return s * 0.25;
+#else
+  return texture(uShadowMap, vec3(p.xy, z));
+#endif
 }
+#endif
 
 void main() {
-  vec4 albedo = vColor * texture(uTexture, vUv);
-  if (uUnlit > 0.5) {
-    fragColor = vec4(albedo.rgb + vEmission.rgb, albedo.a);
-    return;
-  }
-  vec3 n = normalize(vNormal);
-  float ndl = dot(n, uLightDirection);
-  // Wrapped diffuse: light reaches a little past the terminator, as under a soft sky.
-  float diffuse = clamp((ndl + 0.3) / 1.3, 0.0, 1.0);
+#ifdef SHADOWS
+  float shadow = 1.0 - uShadowStrength * (1.0 - shadowAt(vShadow));
+#else
   float shadow = 1.0;
-  if (uShadowStrength > 0.0 && vEmission.a > 0.5) shadow = mix(1.0, shadowAt(vShadow), uShadowStrength);
-  vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5) * 0.5;
-  vec3 h = normalize(uLightDirection + uViewDirection);
-  float highlight = pow(clamp(dot(n, h), 0.0, 1.0), 32.0) * uSmoothness * shadow * step(0.0, ndl);
-  float rim = pow(clamp(1.0 - dot(n, uViewDirection), 0.0, 1.0), 3.0) * 0.12;
-  vec3 lit = albedo.rgb * (ambient + uLightColor * (0.62 * diffuse * shadow) + rim) + uLightColor * highlight * 0.4;
-  fragColor = vec4(lit + vEmission.rgb, albedo.a);
+#endif
+#ifdef TEXTURED
+  vec4 albedo = vColor * texture(uTexture, vUv);
+  fragColor = vec4(albedo.rgb * (vBase.rgb + vDirect * shadow) + vHighlight * shadow + vGlow, albedo.a);
+#else
+  fragColor = vec4(vBase.rgb + vDirect * shadow, vBase.a);
+#endif
 }
 )";
 
@@ -187,9 +224,10 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum kind, const char* source, std::string* error) {
+GLuint compile(GLenum kind, const char* prelude, const char* source, std::string* error) {
   GLuint shader = glCreateShader(kind);
-  glShaderSource(shader, 1, &source, nullptr);
+  const char* parts[2] = {prelude, source};
+  glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -203,10 +241,12 @@ GLuint compile(GLenum kind, const char* source, std::string* error) {
   return shader;
 }
 
-GLuint link(const char* vertex, const char* fragment, std::string* error) {
-  GLuint vs = compile(GL_VERTEX_SHADER, vertex, error);
+// `prelude` goes before both stages' sources (the lit shaders' #version line and variant
+// defines); the other shaders carry their own #version line and take an empty prelude.
+GLuint link(const char* vertex, const char* fragment, std::string* error, const char* prelude = "") {
+  GLuint vs = compile(GL_VERTEX_SHADER, prelude, vertex, error);
   if (!vs) return 0;
-  GLuint fs = compile(GL_FRAGMENT_SHADER, fragment, error);
+  GLuint fs = compile(GL_FRAGMENT_SHADER, prelude, fragment, error);
   if (!fs) {
     glDeleteShader(vs);
     return 0;
@@ -227,6 +267,41 @@ GLuint link(const char* vertex, const char* fragment, std::string* error) {
     return 0;
   }
   return program;
+}
+
+// The lit shader's variants: textured or not, and how shadows are looked up.
+enum LitShadow { kNoShadow = 0, kHardShadow = 1, kSoftShadow = 2 };
+
+struct LitProgram {
+  GLuint id = 0;
+  GLint viewProjection = -1, lightViewProjection = -1, texture = -1, shadowMap = -1, lightDirection = -1,
+        lightColor = -1, skyColor = -1, groundColor = -1, viewDirection = -1, shadowStrength = -1,
+        shadowStep = -1, shadowBias = -1, unlit = -1, smoothness = -1;
+};
+
+bool buildLit(LitProgram& p, bool textured, int shadow, std::string* error) {
+  std::string prelude = "#version 300 es\nprecision highp float;\n";
+  if (textured) prelude += "#define TEXTURED 1\n";
+  if (shadow != kNoShadow) prelude += "#define SHADOWS 1\n";
+  if (shadow == kSoftShadow) prelude += "#define SOFT 1\n";
+  p.id = link(kLitVertex, kLitFragment, error, prelude.c_str());
+  if (!p.id) return false;
+  auto u = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+  p.viewProjection = u("uViewProjection");
+  p.lightViewProjection = u("uLightViewProjection");
+  p.texture = u("uTexture");
+  p.shadowMap = u("uShadowMap");
+  p.lightDirection = u("uLightDirection");
+  p.lightColor = u("uLightColor");
+  p.skyColor = u("uSkyColor");
+  p.groundColor = u("uGroundColor");
+  p.viewDirection = u("uViewDirection");
+  p.shadowStrength = u("uShadowStrength");
+  p.shadowStep = u("uShadowStep");
+  p.shadowBias = u("uShadowBias");
+  p.unlit = u("uUnlit");
+  p.smoothness = u("uSmoothness");
+  return true;
 }
 
 const void* byteOffset(size_t offset) {
@@ -271,9 +346,11 @@ struct Group {
   bool mirrored;
   bool castShadows;
   bool transparent;
+  bool isStatic;
   float smoothness;
   int first;
   int count;
+  float nearest;  // depth of the instance nearest the camera
 };
 
 // A run of sprite triangles drawn with one call.
@@ -284,6 +361,38 @@ struct SpriteBatch {
   const Texture* texture;
 };
 
+// A depth texture with a framebuffer to draw casters into; sampled with comparison.
+struct ShadowMap {
+  GLuint fbo = 0, texture = 0;
+
+  bool make(int size) {
+    if (!texture) {
+      glGenTextures(1, &texture);
+      glGenFramebuffers(1, &fbo);
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  void release() {
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &texture);
+    fbo = texture = 0;
+  }
+};
+
 Color lerp(Color a, Color b, float t) {
   return Color::lerp(a, b, std::clamp(t, 0.0f, 1.0f));
 }
@@ -291,11 +400,8 @@ Color lerp(Color a, Color b, float t) {
 }  // namespace
 
 struct GpuRenderer::State {
-  GLuint lit = 0, depth = 0, sprite = 0, overlay = 0;
-  struct {
-    GLint viewProjection, lightViewProjection, texture, shadowMap, lightDirection, lightColor, skyColor,
-        groundColor, viewDirection, shadowStrength, shadowStep, shadowBias, unlit, smoothness;
-  } litU{};
+  LitProgram lit[2][3];  // [textured][LitShadow]
+  GLuint depth = 0, sprite = 0, overlay = 0;
   GLint depthViewProjection = -1;
   GLint spriteViewProjection = -1, spriteTexture = -1, spriteShape = -1;
   GLint overlayScreen = -1, overlayTexture = -1;
@@ -308,8 +414,14 @@ struct GpuRenderer::State {
   GLuint overlayVao = 0, overlayBuffer = 0;
   size_t overlayCapacity = 0;
 
-  GLuint shadowFbo = 0, shadowTexture = 0;
+  // The shadow map the view samples, and the static casters' map it starts from each frame.
+  // The static map is drawn again only when the light's view, the map's size or a static
+  // caster changes; moving casters are drawn over a copy of it.
+  ShadowMap shadowMap, staticShadow;
   int shadowSize = 0;
+  bool staticValid = false;
+  Matrix4 staticLight;
+  uint64_t staticSignature = 0;
 
   GLuint msaaFbo = 0, msaaColor = 0, msaaDepth = 0;
   int msaaWidth = 0, msaaHeight = 0, msaaSamples = 0;
@@ -322,6 +434,7 @@ struct GpuRenderer::State {
   std::vector<InstanceData> instances;
   std::vector<Group> groups;
   std::vector<uint32_t> order;
+  std::vector<float> depths;
   std::vector<SpriteVertex> spriteVertices;
   std::vector<SpriteBatch> spriteBatches;
   std::vector<OverlayVertex> overlayVertices;
@@ -329,7 +442,10 @@ struct GpuRenderer::State {
   ~State() {
     for (auto& [mesh, gpu] : meshes) release(gpu);
     for (auto& [tex, gpu] : textures) glDeleteTextures(1, &gpu.id);
-    for (GLuint p : {lit, depth, sprite, overlay})
+    for (auto& variants : lit)
+      for (LitProgram& p : variants)
+        if (p.id) glDeleteProgram(p.id);
+    for (GLuint p : {depth, sprite, overlay})
       if (p) glDeleteProgram(p);
     glDeleteTextures(1, &white);
     glDeleteBuffers(1, &instanceBuffer);
@@ -337,8 +453,8 @@ struct GpuRenderer::State {
     glDeleteBuffers(1, &overlayBuffer);
     glDeleteVertexArrays(1, &spriteVao);
     glDeleteVertexArrays(1, &overlayVao);
-    glDeleteFramebuffers(1, &shadowFbo);
-    glDeleteTextures(1, &shadowTexture);
+    shadowMap.release();
+    staticShadow.release();
     releaseMsaa();
   }
 
@@ -425,28 +541,11 @@ struct GpuRenderer::State {
                           byteOffset(base + offsetof(InstanceData, emission)));
   }
 
-  bool ensureShadowMap(int size) {
-    if (shadowTexture && shadowSize == size) return true;
-    if (!shadowTexture) {
-      glGenTextures(1, &shadowTexture);
-      glGenFramebuffers(1, &shadowFbo);
-    }
+  bool ensureShadowMaps(int size) {
+    if (shadowMap.texture && shadowSize == size) return true;
     shadowSize = size;
-    glBindTexture(GL_TEXTURE_2D, shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-    GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    staticValid = false;
+    return shadowMap.make(size) && staticShadow.make(size);
   }
 
   bool ensureMsaa(int width, int height, int samples) {
@@ -484,6 +583,11 @@ struct GpuRenderer::State {
   }
 
   void buildGroups(const FrameScene& scene, Vector3 eye, Vector3 forward);
+  // Draws the shadow casters seen along the light; returns the map to sample (null when it
+  // cannot be drawn).
+  const ShadowMap* drawShadows(const FrameScene& scene, const Matrix4& lightViewProjection,
+                               RenderStats& stats);
+  void drawCasters(bool staticOnes, RenderStats& stats);
   Matrix4 fitShadow(const FrameScene& scene, const Camera* camera, float aspect, Quaternion lightRotation,
                     float* texelWorld) const;
   void buildSprites(const FrameScene& scene, const Camera& camera, double now);
@@ -501,16 +605,13 @@ std::unique_ptr<GpuRenderer> GpuRenderer::create(std::string* error) {
   }
   std::unique_ptr<GpuRenderer> renderer(new GpuRenderer());
   State& s = *renderer->state_;
-  s.lit = link(kLitVertex, kLitFragment, error);
-  s.depth = s.lit ? link(kDepthVertex, kDepthFragment, error) : 0;
+  for (int textured = 0; textured < 2; ++textured)
+    for (int shadow = kNoShadow; shadow <= kSoftShadow; ++shadow)
+      if (!buildLit(s.lit[textured][shadow], textured != 0, shadow, error)) return nullptr;
+  s.depth = link(kDepthVertex, kDepthFragment, error);
   s.sprite = s.depth ? link(kSpriteVertex, kSpriteFragment, error) : 0;
   s.overlay = s.sprite ? link(kOverlayVertex, kOverlayFragment, error) : 0;
   if (!s.overlay) return nullptr;
-  auto u = [&](const char* name) { return glGetUniformLocation(s.lit, name); };
-  s.litU = {u("uViewProjection"), u("uLightViewProjection"), u("uTexture"),    u("uShadowMap"),
-            u("uLightDirection"), u("uLightColor"),          u("uSkyColor"),   u("uGroundColor"),
-            u("uViewDirection"),  u("uShadowStrength"),      u("uShadowStep"), u("uShadowBias"),
-            u("uUnlit"),          u("uSmoothness")};
   s.depthViewProjection = glGetUniformLocation(s.depth, "uViewProjection");
   s.spriteViewProjection = glGetUniformLocation(s.sprite, "uViewProjection");
   s.spriteTexture = glGetUniformLocation(s.sprite, "uTexture");
@@ -576,18 +677,26 @@ void GpuRenderer::State::buildGroups(const FrameScene& scene, Vector3 eye, Vecto
     return Vector3::dot(Vector3::cross(d.world.column(0), d.world.column(1)), d.world.column(2)) < 0;
   };
   auto key = [&](const DrawItem& d) {
-    return std::make_tuple(d.mesh, d.texture, d.unlit, d.smoothness, d.castShadows, mirroredOf(d));
+    return std::make_tuple(d.mesh, d.texture, d.unlit, d.smoothness, d.castShadows, d.isStatic,
+                           mirroredOf(d));
   };
-  auto opaqueEnd =
-      std::stable_partition(order.begin(), order.end(), [&](uint32_t i) { return !items[i].transparent; });
-  std::sort(order.begin(), opaqueEnd, [&](uint32_t a, uint32_t b) { return key(items[a]) < key(items[b]); });
-  // Transparent surfaces: farthest first.
   auto depthOf = [&](const DrawItem& d) {
     Vector3 centre = (d.boundsMin + d.boundsMax) * 0.5f;
     return Vector3::dot(centre - eye, forward);
   };
-  std::stable_sort(opaqueEnd, order.end(),
-                   [&](uint32_t a, uint32_t b) { return depthOf(items[a]) > depthOf(items[b]); });
+  depths.resize(items.size());
+  for (size_t i = 0; i < items.size(); ++i) depths[i] = depthOf(items[i]);
+  auto opaqueEnd =
+      std::stable_partition(order.begin(), order.end(), [&](uint32_t i) { return !items[i].transparent; });
+  // Opaque surfaces: nearest first within each batch, so what lies behind fails the depth test
+  // before it is shaded.
+  std::sort(order.begin(), opaqueEnd, [&](uint32_t a, uint32_t b) {
+    auto ka = key(items[a]), kb = key(items[b]);
+    if (ka != kb) return ka < kb;
+    return depths[a] < depths[b];
+  });
+  // Transparent surfaces: farthest first.
+  std::stable_sort(opaqueEnd, order.end(), [&](uint32_t a, uint32_t b) { return depths[a] > depths[b]; });
 
   instances.resize(items.size());
   groups.clear();
@@ -607,14 +716,112 @@ void GpuRenderer::State::buildGroups(const FrameScene& scene, Vector3 eye, Vecto
     if (!groups.empty()) {
       Group& g = groups.back();
       if (g.mesh == d.mesh && g.texture == d.texture && g.unlit == d.unlit && g.smoothness == d.smoothness &&
-          g.castShadows == d.castShadows && g.mirrored == mirrored && g.transparent == d.transparent) {
+          g.castShadows == d.castShadows && g.mirrored == mirrored && g.transparent == d.transparent &&
+          g.isStatic == d.isStatic) {
         ++g.count;
+        g.nearest = std::min(g.nearest, depths[order[n]]);
         continue;
       }
     }
-    groups.push_back({d.mesh, d.texture, d.unlit, mirrored, d.castShadows, d.transparent, d.smoothness,
-                      static_cast<int>(n), 1});
+    groups.push_back({d.mesh, d.texture, d.unlit, mirrored, d.castShadows, d.transparent, d.isStatic,
+                      d.smoothness, static_cast<int>(n), 1, depths[order[n]]});
   }
+  // Opaque batches in the order of their nearest instance: walls and props standing up towards
+  // the camera go before the floor they hide.
+  auto firstTransparent =
+      std::find_if(groups.begin(), groups.end(), [](const Group& g) { return g.transparent; });
+  std::stable_sort(groups.begin(), firstTransparent,
+                   [](const Group& a, const Group& b) { return a.nearest < b.nearest; });
+}
+
+namespace {
+
+uint64_t mix(uint64_t h, uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  return h * 0xff51afd7ed558ccdull;
+}
+
+// What the static casters' shadow map depends on: which static objects throw shadows, with
+// what geometry, where.
+uint64_t staticCasterSignature(const FrameScene& scene) {
+  uint64_t h = 0x84222325cbf29ce4ull;
+  for (const DrawItem& d : scene.items) {
+    if (!d.isStatic || !d.castShadows || d.transparent) continue;
+    h = mix(h, reinterpret_cast<uintptr_t>(d.mesh));
+    h = mix(h, d.mesh->version());
+    const float* m = d.world.m;
+    for (int i = 0; i < 16; i += 2) {
+      uint32_t a, b;
+      std::memcpy(&a, m + i, 4);
+      std::memcpy(&b, m + i + 1, 4);
+      h = mix(h, (uint64_t{a} << 32) | b);
+    }
+  }
+  return h;
+}
+
+}  // namespace
+
+void GpuRenderer::State::drawCasters(bool staticOnes, RenderStats& stats) {
+  for (const Group& g : groups) {
+    if (!g.castShadows || g.transparent || g.isStatic != staticOnes) continue;
+    GpuMesh& gm = mesh(*g.mesh);
+    glBindVertexArray(gm.vao);
+    pointInstances(g.first);
+    glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, g.count);
+    ++stats.drawCalls;
+    stats.shadowCasters += g.count;
+  }
+}
+
+const ShadowMap* GpuRenderer::State::drawShadows(const FrameScene& scene, const Matrix4& lightViewProjection,
+                                                 RenderStats& stats) {
+  bool anyMoving = false;
+  for (const Group& g : groups) anyMoving |= g.castShadows && !g.transparent && !g.isStatic;
+  uint64_t signature = staticCasterSignature(scene);
+  bool redrawStatic = !staticValid || signature != staticSignature ||
+                      std::memcmp(staticLight.m, lightViewProjection.m, sizeof staticLight.m) != 0;
+
+  // The maps are drawn into, so neither may stay bound for sampling meanwhile.
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glViewport(0, 0, shadowSize, shadowSize);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(depth);
+  glUniformMatrix4fv(depthViewProjection, 1, GL_FALSE, lightViewProjection.m);
+
+  if (redrawStatic) {
+    glBindFramebuffer(GL_FRAMEBUFFER, staticShadow.fbo);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    drawCasters(true, stats);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    staticValid = true;
+    staticSignature = signature;
+    staticLight = lightViewProjection;
+  } else {
+    for (const Group& g : groups)
+      if (g.castShadows && !g.transparent && g.isStatic) stats.shadowCasters += g.count;
+  }
+  if (!anyMoving) return &staticShadow;
+
+  // Moving casters go over a copy of the static map.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadow.fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowMap.fbo);
+  glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT,
+                    GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowMap.fbo);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  drawCasters(false, stats);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  return &shadowMap;
 }
 
 // The light's view box: across, what the camera sees of the scene; along the light, every
@@ -776,38 +983,12 @@ void GpuRenderer::drawScene(const FrameScene& scene, const RenderTarget& target,
   Matrix4 lightViewProjection;
   float shadowSpan = 1;
   int shadowSize = std::clamp(settings.shadowMapSize, 128, 4096);
-  if (shadows && s.ensureShadowMap(shadowSize)) {
+  const ShadowMap* sampled = nullptr;
+  if (shadows && s.ensureShadowMaps(shadowSize)) {
     lightViewProjection = s.fitShadow(scene, mainCamera, aspect, light->transform().rotation(), &shadowSpan);
-    // The map is drawn into, so it may not stay bound for sampling meanwhile.
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
-    glViewport(0, 0, shadowSize, shadowSize);
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LESS);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(s.depth);
-    glUniformMatrix4fv(s.depthViewProjection, 1, GL_FALSE, lightViewProjection.m);
-    for (const Group& g : s.groups) {
-      if (!g.castShadows || g.transparent) continue;
-      GpuMesh& gm = s.mesh(*g.mesh);
-      glBindVertexArray(gm.vao);
-      s.pointInstances(g.first);
-      glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, g.count);
-      ++stats.drawCalls;
-      stats.shadowCasters += g.count;
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-  } else {
-    shadows = false;
+    sampled = s.drawShadows(scene, lightViewProjection, stats);
   }
+  shadows = sampled != nullptr;
 
   // --- The view ---
   int wanted = settings.samples > 0 ? settings.samples : (s.software ? 1 : 4);
@@ -836,37 +1017,42 @@ void GpuRenderer::drawScene(const FrameScene& scene, const RenderTarget& target,
     Matrix4 viewProjection = camera.projectionMatrix(aspect) * camera.viewMatrix();
     Vector3 toEye = -camera.transform().forward();
 
-    glUseProgram(s.lit);
-    glUniformMatrix4fv(s.litU.viewProjection, 1, GL_FALSE, viewProjection.m);
-    glUniformMatrix4fv(s.litU.lightViewProjection, 1, GL_FALSE, lightViewProjection.m);
-    glUniform1i(s.litU.texture, 0);
-    glUniform1i(s.litU.shadowMap, 1);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? s.shadowTexture : 0);
-    glActiveTexture(GL_TEXTURE0);
-    if (light) {
-      Vector3 towards = -light->direction();
-      float k = light->intensity;
-      glUniform3f(s.litU.lightDirection, towards.x, towards.y, towards.z);
-      glUniform3f(s.litU.lightColor, light->color.r * k, light->color.g * k, light->color.b * k);
-      glUniform3f(s.litU.skyColor, light->ambientSky.r, light->ambientSky.g, light->ambientSky.b);
-      glUniform3f(s.litU.groundColor, light->ambientGround.r, light->ambientGround.g, light->ambientGround.b);
-    } else {
-      // No light: surfaces show their own colours.
-      glUniform3f(s.litU.lightDirection, 0, 1, 0);
-      glUniform3f(s.litU.lightColor, 0, 0, 0);
-      glUniform3f(s.litU.skyColor, 2, 2, 2);
-      glUniform3f(s.litU.groundColor, 2, 2, 2);
-    }
-    glUniform3f(s.litU.viewDirection, toEye.x, toEye.y, toEye.z);
-    glUniform1f(s.litU.shadowStrength, shadows ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f);
-    // Soft shadows: a 3x3 filter whose spread gives a penumbra of about a tenth of a unit.
+    int shadowVariant = !shadows ? kNoShadow : light->shadows == ShadowMode::Soft ? kSoftShadow : kHardShadow;
+    // Soft shadows: four filtered taps whose spread gives a penumbra of about a tenth of a unit.
     float texelWorld = shadowSpan / static_cast<float>(shadowSize);
-    float stepTexels = std::clamp(0.035f / std::max(texelWorld, 1e-6f), 1.0f, 2.5f);
-    bool soft = shadows && light->shadows == ShadowMode::Soft;
-    glUniform2f(s.litU.shadowStep, soft ? stepTexels / static_cast<float>(shadowSize) : 0.0f,
-                soft ? stepTexels / static_cast<float>(shadowSize) : 0.0f);
-    glUniform1f(s.litU.shadowBias, 0.0015f);
+    float stepTexels =
+        std::clamp(0.035f / std::max(texelWorld, 1e-6f), 1.0f, 2.5f) / static_cast<float>(shadowSize);
+    for (LitProgram* p : {&s.lit[0][shadowVariant], &s.lit[1][shadowVariant]}) {
+      glUseProgram(p->id);
+      glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, viewProjection.m);
+      glUniformMatrix4fv(p->lightViewProjection, 1, GL_FALSE, lightViewProjection.m);
+      glUniform1i(p->texture, 0);
+      glUniform1i(p->shadowMap, 1);
+      if (light) {
+        Vector3 towards = -light->direction();
+        float k = light->intensity;
+        glUniform3f(p->lightDirection, towards.x, towards.y, towards.z);
+        glUniform3f(p->lightColor, light->color.r * k, light->color.g * k, light->color.b * k);
+        glUniform3f(p->skyColor, light->ambientSky.r, light->ambientSky.g, light->ambientSky.b);
+        glUniform3f(p->groundColor, light->ambientGround.r, light->ambientGround.g, light->ambientGround.b);
+      } else {
+        // No light: surfaces show their own colours.
+        glUniform3f(p->lightDirection, 0, 1, 0);
+        glUniform3f(p->lightColor, 0, 0, 0);
+        glUniform3f(p->skyColor, 2, 2, 2);
+        glUniform3f(p->groundColor, 2, 2, 2);
+      }
+      glUniform3f(p->viewDirection, toEye.x, toEye.y, toEye.z);
+      if (shadows) {
+        glUniform1f(p->shadowStrength, std::clamp(light->shadowStrength, 0.0f, 1.0f));
+        glUniform2f(p->shadowStep, stepTexels, stepTexels);
+        glUniform1f(p->shadowBias, 0.0015f);
+      }
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? sampled->texture : 0);
+    glActiveTexture(GL_TEXTURE0);
+    const LitProgram* current = nullptr;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -883,9 +1069,14 @@ void GpuRenderer::drawScene(const FrameScene& scene, const RenderTarget& target,
       }
       // Meshes wind clockwise as seen from outside; a mirroring scale turns that around.
       glFrontFace(g.mirrored ? GL_CCW : GL_CW);
-      glUniform1f(s.litU.unlit, g.unlit ? 1.0f : 0.0f);
-      glUniform1f(s.litU.smoothness, g.smoothness);
-      glBindTexture(GL_TEXTURE_2D, s.texture(g.texture));
+      const LitProgram* program = &s.lit[g.texture ? 1 : 0][shadowVariant];
+      if (program != current) {
+        glUseProgram(program->id);
+        current = program;
+      }
+      glUniform1f(program->unlit, g.unlit ? 1.0f : 0.0f);
+      glUniform1f(program->smoothness, g.smoothness);
+      if (g.texture) glBindTexture(GL_TEXTURE_2D, s.texture(g.texture));
       GpuMesh& gm = s.mesh(*g.mesh);
       glBindVertexArray(gm.vao);
       s.pointInstances(g.first);

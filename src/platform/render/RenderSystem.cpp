@@ -117,6 +117,7 @@ void RenderSystem::collect(FrameScene& out) const {
     item.smoothness = m ? m->smoothness : 0.2f;
     item.castShadows = renderer->castShadows;
     item.receiveShadows = renderer->receiveShadows;
+    item.isStatic = object.isStatic();
     Vector3 lo = item.mesh->boundsMin(), hi = item.mesh->boundsMax();
     item.boundsMin = item.boundsMax = world.transformPoint(lo);
     for (int i = 1; i < 8; ++i)

@@ -60,6 +60,7 @@ struct DrawItem {
   bool unlit = false;
   bool castShadows = true;
   bool receiveShadows = true;
+  bool isStatic = false;  // the object is marked static: its shadow is kept between frames
   float smoothness = 0;
   Vector3 boundsMin, boundsMax;  // world-space box
 };
