@@ -534,12 +534,12 @@ TEST_F(HudTest, PanelButtonsLeadToTheirScenes) {
        }) {
     SCOPED_TRACE(c.control);
     load("FasesOficiais - 1B", [&] { record().actualCoins = 100; });
-    run(1.0f);  // the loading screen lifts
+    run(1.0f, 0.25f);  // the loading screen lifts
     if (c.deathPanel)
       openDeathPanel();
     else
       hud->WinHud();
-    run(2.2f, 0.1f);  // panels open; the win panel's tap guard goes
+    run(2.1f, 0.3f);  // panels open; the win panel's tap guard goes
     Scene* before = &engine.activeScene();
     tapControl(c.control);
     step();
