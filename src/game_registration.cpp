@@ -16,6 +16,7 @@
 #include "player/PlayerControl.h"
 #include "player/TriggerPlayer.h"
 #include "shop/ShopSistem.h"
+#include "ui/DesabledAnimator.h"
 #include "ui/UIManager.h"
 
 namespace barn {
@@ -33,6 +34,8 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<LevelLoader>("LevelLoader");
   registry.addComponent<CameraHandlerV1>("CameraHandlerV1");
   registry.addComponent<UIManager>("UIManager");
+  registry.addComponent<DesabledAnimator>("DesabledAnimator");
+  registry.addComponent<ButtonURLRedirect>("ButtonURLRedirect");
   registry.addComponent<GameManager>("GameManager");
   registry.addComponent<PlayerControl>("PlayerControl");
   registry.addComponent<TriggerPlayer>("TriggerPlayer");

@@ -141,20 +141,16 @@ void Engine::runPendingStarts() {
 }
 
 void Engine::componentCreated(Component& component) {
+  component.liveIndex_ = live_.size();
   live_.push_back(&component);
 }
 
-void Engine::componentEnabled(Component& component) {
-  pendingStart_.emplace_back(&component);
-}
+void Engine::componentEnabled(Component& component) { pendingStart_.emplace_back(&component); }
 
 void Engine::componentDestroyed(Component& component) {
-  // Newest components are destroyed most often (effects, bullets): search from the back.
-  for (size_t i = live_.size(); i-- > 0;)
-    if (live_[i] == &component) {
-      live_[i] = nullptr;
-      break;
-    }
+  // Constant time: a whole level of objects may go at once.
+  if (component.liveIndex_ < live_.size() && live_[component.liveIndex_] == &component)
+    live_[component.liveIndex_] = nullptr;
 }
 
 void Engine::retire(std::unique_ptr<SceneObject> object) {
@@ -168,7 +164,13 @@ void Engine::retire(std::unique_ptr<Component> component) {
 void Engine::releaseRetired() {
   retiredComponents_.clear();
   retiredObjects_.clear();
-  std::erase(live_, nullptr);
+  size_t kept = 0;
+  for (Component* c : live_) {
+    if (!c) continue;
+    c->liveIndex_ = kept;
+    live_[kept++] = c;
+  }
+  live_.resize(kept);
 }
 
 // --- Timed sequences ---

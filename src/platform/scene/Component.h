@@ -78,6 +78,7 @@ class Component : public Tracked {
   bool created_ = false;
   bool started_ = false;
   bool enableCalled_ = false;
+  size_t liveIndex_ = 0;  // its place in the engine's list of created components
 };
 
 }  // namespace barn

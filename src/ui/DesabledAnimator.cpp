@@ -1,0 +1,93 @@
+#include "ui/DesabledAnimator.h"
+
+#include "game/GameManager.h"
+#include "persistence/JsonLoad.h"
+#include "platform/animation/Animator.h"
+#include "platform/device/Device.h"
+#include "ui/UIManager.h"
+
+namespace barn {
+
+void DesabledAnimator::reflect(TypeBuilder<DesabledAnimator>& type) {
+  type.field("myAnim", &DesabledAnimator::myAnim)
+      .field("buttonAdsAnimPlay", &DesabledAnimator::buttonAdsAnimPlay)
+      .field("tapWinOrLosepSetActive", &DesabledAnimator::tapWinOrLosepSetActive)
+      .operation("DesabledObject", &DesabledAnimator::DesabledObject)
+      .operation("DesabledAnim", &DesabledAnimator::DesabledAnim)
+      .operation("ActiveAnim", static_cast<void (DesabledAnimator::*)()>(&DesabledAnimator::ActiveAnim))
+      .operation("ActiveAnim", static_cast<void (DesabledAnimator::*)(bool)>(&DesabledAnimator::ActiveAnim))
+      .operation("WinIenumAnimTextCoins", &DesabledAnimator::WinIenumAnimTextCoins)
+      .operation("DeathActiveButtons", &DesabledAnimator::DeathActiveButtons)
+      .operation("ActiveTime", &DesabledAnimator::ActiveTime)
+      .operation("DesabledButtonTap", &DesabledAnimator::DesabledButtonTap)
+      .operation("ActiveButtonAds", &DesabledAnimator::ActiveButtonAds)
+      .operation("DespauseGame", &DesabledAnimator::DespauseGame)
+      .operation("PauseGame", &DesabledAnimator::PauseGame)
+      .operation("ShopActivePopUp", &DesabledAnimator::ShopActivePopUp)
+      .operation("ButtonAdsAnimActivePlay", &DesabledAnimator::ButtonAdsAnimActivePlay);
+}
+
+void DesabledAnimator::DesabledObject() {
+  object().setActive(false);
+}
+
+void DesabledAnimator::DesabledAnim() {
+  if (myAnim) myAnim->setEnabled(false);
+}
+
+void DesabledAnimator::ActiveAnim() {
+  if (myAnim) myAnim->setEnabled(true);
+}
+
+void DesabledAnimator::ActiveAnim(bool active) {
+  if (myAnim) myAnim->setEnabled(active);
+}
+
+void DesabledAnimator::WinIenumAnimTextCoins() {
+  if (GameManager::instance) GameManager::instance->WinDoubleCoins();
+}
+
+void DesabledAnimator::DeathActiveButtons() {
+  if (UIManager::instance) UIManager::instance->DeathPlayerActiveAnimButtons();
+}
+
+void DesabledAnimator::ActiveTime() {
+  if (UIManager::instance) UIManager::instance->InstaTimeActive();
+}
+
+void DesabledAnimator::DesabledButtonTap() {
+  if (tapWinOrLosepSetActive) tapWinOrLosepSetActive->setActive(false);
+}
+
+void DesabledAnimator::ActiveButtonAds(SceneObject* buttonAdsAnim) {
+  if (!buttonAdsAnim) return;
+  if (Animator* animator = buttonAdsAnim->getComponent<Animator>()) animator->play("ButtonAdsEndGameIdle");
+}
+
+void DesabledAnimator::DespauseGame() {
+  if (GameManager::instance) GameManager::instance->PauseGame(false);
+}
+
+void DesabledAnimator::PauseGame() {
+  if (GameManager::instance) GameManager::instance->PauseGame(true);
+}
+
+void DesabledAnimator::ShopActivePopUp() {
+  if (!JsonLoad::instance || !JsonLoad::instance->valores.valorCoinsEqualPriceSkin) return;
+  if (UIManager::instance && UIManager::instance->goPopUpShop)
+    UIManager::instance->goPopUpShop->setActive(true);
+}
+
+void DesabledAnimator::ButtonAdsAnimActivePlay() {
+  if (buttonAdsAnimPlay) buttonAdsAnimPlay->play("ButtonAdsEndGameIdle");
+}
+
+void ButtonURLRedirect::reflect(TypeBuilder<ButtonURLRedirect>& type) {
+  type.operation("RedirectURL", &ButtonURLRedirect::RedirectURL);
+}
+
+void ButtonURLRedirect::RedirectURL(std::string site) {
+  if (Device* device = engine().system<Device>()) device->openUrl(site);
+}
+
+}  // namespace barn

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/reflect/Reflect.h"
+
+namespace barn {
+
+class Animator;
+
+// Hooks for the interface's animation events: an animation reaches a keyed event and calls one
+// of these on its own object, which passes it on to the HUD or the level manager.
+class DesabledAnimator : public Component {
+ public:
+  Ref<Animator> myAnim;
+  Ref<Animator> buttonAdsAnimPlay;
+  Ref<SceneObject> tapWinOrLosepSetActive;
+
+  static void reflect(TypeBuilder<DesabledAnimator>& type);
+
+  void DesabledObject();
+  void DesabledAnim();
+  void ActiveAnim();
+  void ActiveAnim(bool active);
+  void WinIenumAnimTextCoins();
+  void DeathActiveButtons();
+  void ActiveTime();
+  void DesabledButtonTap();
+  // The controller on the given object plays "ButtonAdsEndGameIdle".
+  void ActiveButtonAds(SceneObject* buttonAdsAnim);
+  void DespauseGame();
+  void PauseGame();
+  void ShopActivePopUp();
+  void ButtonAdsAnimActivePlay();
+};
+
+// Opens a web page named by the control that calls it.
+class ButtonURLRedirect : public Component {
+ public:
+  static void reflect(TypeBuilder<ButtonURLRedirect>& type);
+  void RedirectURL(std::string site);
+};
+
+}  // namespace barn
