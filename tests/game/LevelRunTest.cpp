@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/GameSetup.h"
+#include "game/GameManager.h"
+#include "levels/LevelDesign.h"
+#include "persistence/JsonLoad.h"
+#include "platform/core/Engine.h"
+#include "platform/storage/Storage.h"
+#include "platform/ui/UiSystem.h"
+#include "player/PlayerControl.h"
+
+namespace barn {
+namespace {
+
+// Plays the real level scenes headless as a player would: arrow keys along each level's
+// shortest solution, then a tap on the win panel's next button.
+class ScriptedPlayer : public InputSource {
+ public:
+  void feed(uint64_t, Input& input) override {
+    if (!keys.empty()) {
+      input.feedKeyDown(keys.front());
+      input.feedKeyUp(keys.front());
+      keys.pop_front();
+    }
+    if (!touches.empty()) {
+      auto [phase, position] = touches.front();
+      input.feedTouch(0, phase, position);
+      touches.pop_front();
+    }
+  }
+  std::deque<std::string> keys;
+  std::deque<std::pair<TouchPhase, Vector2>> touches;
+};
+
+class LevelRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Log::global().setEcho(false);
+    dataDir = std::filesystem::temp_directory_path() / ("barnslide-run-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dataDir);
+    GameSetup setup;
+    setup.contentDir = BARNSLIDE_CONTENT_DIR;
+    setup.dataDir = dataDir;
+    setup.audio.output = AudioOutput::Silent;
+    setUpGame(engine, setup);
+    engine.setInputSource(&player);
+  }
+  void TearDown() override { std::filesystem::remove_all(dataDir); }
+
+  void run(float seconds) {
+    for (float t = 0; t < seconds; t += 1.0f / 60) engine.frame(1.0f / 60);
+  }
+  // Steps frames until the animal rests again (or the level ends), at most `limit` seconds.
+  void untilAtRest(float limit = 4.0f) {
+    for (float t = 0; t < limit; t += 1.0f / 60) {
+      engine.frame(1.0f / 60);
+      PlayerControl* pig = PlayerControl::instance.get();
+      if (!pig || (GameManager::instance && GameManager::instance->endGame)) return;
+      if (pig->activeCollision && !pig->inMove && t > 0.1f) return;
+    }
+  }
+  levels::LevelAnalysis solve(const std::string& level) {
+    std::ifstream file(std::filesystem::path(BARNSLIDE_LEVEL_SOURCES) / (level + ".txt"));
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string error;
+    auto design = levels::parseLevelText(text.str(), level, &error);
+    EXPECT_TRUE(design) << error;
+    return design ? levels::analyse(*design) : levels::LevelAnalysis{};
+  }
+  void tapControlBoundTo(const std::string& binding) {
+    for (auto& control : dumpControls(engine)) {
+      if (control.value("binding", "") != binding || !control.value("active", false)) continue;
+      auto rect = control["rect"];
+      Vector2 centre{rect[0].get<float>() + rect[2].get<float>() / 2,
+                     rect[1].get<float>() + rect[3].get<float>() / 2};
+      player.touches.push_back({TouchPhase::Began, centre});
+      player.touches.push_back({TouchPhase::Ended, centre});
+      return;
+    }
+    ADD_FAILURE() << "no active control bound to " << binding;
+  }
+  void playLevel(const std::string& level) {
+    ASSERT_EQ(engine.activeScene().name(), "FasesOficiais - " + level);
+    run(1.0f);  // the loading screen lifts
+    levels::LevelAnalysis analysis = solve(level);
+    ASSERT_TRUE(analysis.solvable) << level;
+    for (levels::Direction direction : analysis.solution) {
+      const char* key = direction == levels::Direction::Up      ? "Up"
+                        : direction == levels::Direction::Down  ? "Down"
+                        : direction == levels::Direction::Right ? "Right"
+                                                                : "Left";
+      player.keys.push_back(key);
+      untilAtRest();
+    }
+    ASSERT_TRUE(GameManager::instance) << level;
+    EXPECT_TRUE(GameManager::instance->endGame) << level << ": the goal was not reached";
+    EXPECT_FALSE(GameManager::instance->dead) << level;
+  }
+
+  std::filesystem::path dataDir;
+  Engine engine;
+  ScriptedPlayer player;
+};
+
+TEST_F(LevelRunTest, FullRunFromOneAToTwoAStoresTheProgress) {
+  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - 1A"));
+  for (const char* level : {"1A", "1B", "1C"}) {
+    SCOPED_TRACE(level);
+    playLevel(level);
+    GameManager& manager = *GameManager::instance;
+    EXPECT_GT(manager.allCoinsInLevel, 0);
+    EXPECT_LE(manager.actualCoinsInLevel, manager.allCoinsInLevel);
+    EXPECT_GE(JsonLoad::instance->valores.actualCoins, manager.actualCoinsInLevel);
+    run(2.5f);  // the win panel opens and its tap guard goes
+    tapControlBoundTo("GameManager.NextScene");
+    run(1.2f);
+  }
+  EXPECT_EQ(engine.activeScene().name(), "FasesOficiais - 2A");
+  std::optional<std::string> saved = engine.system<Storage>()->readAllText("barnslide-save.json");
+  ASSERT_TRUE(saved);
+  EXPECT_NE(saved->find("\"actualLevel\": 2"), std::string::npos) << *saved;
+  EXPECT_EQ(JsonLoad::instance->valores.actualLevel, 2);
+}
+
+TEST_F(LevelRunTest, DeathInSubStageARestartsTheLevelAfterTheDelay) {
+  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - 1A"));
+  run(1.0f);
+  ASSERT_TRUE(PlayerControl::instance);
+  PlayerControl::instance->DeathPlayer(0);
+  EXPECT_TRUE(GameManager::instance->dead);
+  Scene* before = &engine.activeScene();
+  run(1.7f);
+  EXPECT_EQ(&engine.activeScene(), before);
+  run(0.3f);
+  EXPECT_NE(&engine.activeScene(), before);
+  EXPECT_EQ(engine.activeScene().name(), "FasesOficiais - 1A");
+}
+
+}  // namespace
+}  // namespace barn
