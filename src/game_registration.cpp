@@ -18,6 +18,7 @@
 #include "shop/ShopSistem.h"
 #include "ui/DesabledAnimator.h"
 #include "ui/UIManager.h"
+#include "ui/WinStars.h"
 
 namespace barn {
 
@@ -36,6 +37,7 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<UIManager>("UIManager");
   registry.addComponent<DesabledAnimator>("DesabledAnimator");
   registry.addComponent<ButtonURLRedirect>("ButtonURLRedirect");
+  registry.addComponent<WinStars>("WinStars");
   registry.addComponent<GameManager>("GameManager");
   registry.addComponent<PlayerControl>("PlayerControl");
   registry.addComponent<TriggerPlayer>("TriggerPlayer");

@@ -119,6 +119,10 @@ TEST_F(LevelRunTest, FullRunFromOneAToTwoAStoresTheProgress) {
     EXPECT_LE(manager.actualCoinsInLevel, manager.allCoinsInLevel);
     EXPECT_GE(JsonLoad::instance->valores.actualCoins, manager.actualCoinsInLevel);
     run(2.5f);  // the win panel opens and its tap guard goes
+    // The panel's opening rated the level: thirds of the scene's coins.
+    int third = manager.allCoinsInLevel / 3;
+    int expectedStars = manager.actualCoinsInLevel < third ? 1 : manager.actualCoinsInLevel < 2 * third ? 2 : 3;
+    EXPECT_EQ(manager.allStarsLevel, expectedStars);
     tapControlBoundTo("GameManager.NextScene");
     run(1.2f);
   }
