@@ -1,6 +1,10 @@
 // Frames per second of a level-sized scene drawn offscreen at 540 x 960: 20 x 32 cells (about
 // 700 objects), a light with soft shadows, a trail, particles and a HUD's worth of overlay
 // quads. On Mesa's llvmpipe, LP_NUM_THREADS sets how many cores rasterise.
+//
+// shadows: 1 soft shadows, 0 none. kept: 1 the renderer keeps the static objects' image between
+// frames (the camera stands still over a level); 0 every frame is drawn in full, as when the
+// camera or the light moves.
 #include <benchmark/benchmark.h>
 
 #include "RenderBenchScene.h"
@@ -17,6 +21,7 @@ void BM_RenderLevelFrame(benchmark::State& state) {
   Engine engine;
   Overlay2D& overlay = engine.addSystem<Overlay2D>();
   RenderSystem& renderer = engine.addSystem<RenderSystem>(engine);
+  renderer.settings().keepStaticView = state.range(1) != 0;
   std::string error;
   if (!enableOffscreenRendering(engine, &error)) {
     state.SkipWithError(("no GL for offscreen rendering: " + error).c_str());
@@ -43,7 +48,7 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     }
     engine.frame(1.0f / 60.0f);
     // Wait for the frame to be finished, as presenting it would.
-    benchmark::DoNotOptimize(renderer.readPixels());
+    renderer.finish();
   }
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -51,9 +56,11 @@ void BM_RenderLevelFrame(benchmark::State& state) {
   state.counters["drawCalls"] = renderer.stats().drawCalls;
 }
 BENCHMARK(BM_RenderLevelFrame)
-    ->Arg(1)
-    ->Arg(0)
-    ->ArgName("shadows")
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->ArgNames({"shadows", "kept"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

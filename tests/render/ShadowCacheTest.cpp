@@ -1,5 +1,7 @@
 // The renderer keeps what does not change between frames (the static casters' shadow map):
 // these check that what a player sees still follows every change to the scene.
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <ostream>
 
@@ -129,6 +131,38 @@ TEST_F(KeptShadowTest, ChangedMaterialColourShowsOnTheNextFrame) {
   EXPECT_GT(c.b, 0.5f);
   EXPECT_LT(c.r, 0.3f);
   r.material = nullptr;  // the material goes before the scene
+}
+
+// The kept view of the static objects, with what moves drawn over a copy of it, shows exactly
+// what drawing the whole frame shows.
+TEST_F(KeptShadowTest, KeptViewMatchesAFullDrawWhileACasterMoves) {
+  build(true);
+  for (int x = -3; x <= 3; x += 2)
+    addBox("Wall", {static_cast<float>(x), 0.4f, 2.5f}, {0.9f, 0.8f, 0.9f}, {0.9f, 0.8f, 0.3f})
+        .object()
+        .setStatic(true);
+  MeshRenderer& pig = addBox("Pig", {0, 0.3f, -3}, {0.6f, 0.6f, 0.6f}, {1, 0.6f, 0.7f});
+  for (float z : {-3.0f, -1.5f, 0.6f, 1.8f, 3.2f}) {
+    pig.transform().setPosition({1.1f, 0.3f, z});
+    renderer->settings().keepStaticView = true;
+    auto kept = frame();
+    renderer->settings().keepStaticView = false;
+    auto full = frame();
+    ASSERT_TRUE(kept && full);
+    int worst = 0, worstX = 0, worstY = 0;
+    for (int y = 0; y < full->height(); ++y)
+      for (int x = 0; x < full->width(); ++x) {
+        Color a = kept->pixel(x, y), b = full->pixel(x, y);
+        int d = static_cast<int>(
+            255 * std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)}) + 0.5f);
+        if (d > worst) {
+          worst = d;
+          worstX = x;
+          worstY = y;
+        }
+      }
+    EXPECT_LE(worst, 1) << "pig at z " << z << ": pixel " << worstX << ", " << worstY << " differs";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -55,6 +56,8 @@ out vec3 vDirect;  // what the sun adds where no shadow falls
 #ifdef SHADOWS
 out vec3 vShadow;
 #endif
+// The kept view is drawn over again in places with the same depth test passing on equality.
+invariant gl_Position;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPosition, 1.0);
@@ -393,6 +396,22 @@ struct ShadowMap {
   }
 };
 
+void fillInstance(InstanceData& inst, const DrawItem& d) {
+  std::memcpy(inst.model, d.world.m, sizeof inst.model);
+  inst.color[0] = d.color.r;
+  inst.color[1] = d.color.g;
+  inst.color[2] = d.color.b;
+  inst.color[3] = d.color.a;
+  inst.emission[0] = d.emission.r;
+  inst.emission[1] = d.emission.g;
+  inst.emission[2] = d.emission.b;
+  inst.emission[3] = d.receiveShadows ? 1.0f : 0.0f;
+}
+
+bool mirroredOf(const DrawItem& d) {
+  return Vector3::dot(Vector3::cross(d.world.column(0), d.world.column(1)), d.world.column(2)) < 0;
+}
+
 Color lerp(Color a, Color b, float t) {
   return Color::lerp(a, b, std::clamp(t, 0.0f, 1.0f));
 }
@@ -418,6 +437,26 @@ struct GpuRenderer::State {
   // The static map is drawn again only when the light's view, the map's size or a static
   // caster changes; moving casters are drawn over a copy of it.
   ShadowMap shadowMap, staticShadow;
+
+  // The kept view (on software rasterisers, where every shaded pixel counts): the static
+  // objects as the camera sees them, drawn again only when the camera, the light or a static
+  // object changes. Each frame starts from a copy of it; where a moving caster's shadow falls,
+  // the static objects under it are drawn again inside that rectangle, then the moving objects
+  // go on top.
+  GLuint keptFbo = 0, keptColor = 0, keptDepth = 0;
+  int keptWidth = 0, keptHeight = 0;
+  bool keptValid = false, keptBroken = false;
+  uint64_t keptSignature = 0;
+  struct Patch {
+    int x, y, width, height;
+    size_t firstGroup, groupCount;
+  };
+  std::vector<Patch> patches;
+  std::vector<Group> patchGroups;
+  std::vector<InstanceData> patchInstances;
+  GLuint patchBuffer = 0;
+  size_t patchCapacity = 0;
+  std::vector<std::array<float, 4>> screenRects;  // per item: x0, y0, x1, y1 in pixels
   int shadowSize = 0;
   bool staticValid = false;
   Matrix4 staticLight;
@@ -455,6 +494,8 @@ struct GpuRenderer::State {
     glDeleteVertexArrays(1, &overlayVao);
     shadowMap.release();
     staticShadow.release();
+    releaseKept();
+    glDeleteBuffers(1, &patchBuffer);
     releaseMsaa();
   }
 
@@ -462,6 +503,35 @@ struct GpuRenderer::State {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
+  }
+  void releaseKept() {
+    glDeleteFramebuffers(1, &keptFbo);
+    glDeleteRenderbuffers(1, &keptColor);
+    glDeleteRenderbuffers(1, &keptDepth);
+    keptFbo = keptColor = keptDepth = 0;
+    keptWidth = keptHeight = 0;
+    keptValid = false;
+  }
+  bool ensureKept(int width, int height) {
+    if (keptFbo && keptWidth == width && keptHeight == height) return true;
+    releaseKept();
+    glGenFramebuffers(1, &keptFbo);
+    glGenRenderbuffers(1, &keptColor);
+    glGenRenderbuffers(1, &keptDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, keptColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, keptDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, keptFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, keptColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, keptDepth);
+    keptWidth = width;
+    keptHeight = height;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      releaseKept();
+      return false;
+    }
+    return true;
   }
   void releaseMsaa() {
     glDeleteFramebuffers(1, &msaaFbo);
@@ -530,8 +600,8 @@ struct GpuRenderer::State {
     return g.id;
   }
 
-  void pointInstances(int first) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+  void pointInstances(int first, GLuint buffer = 0) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer ? buffer : instanceBuffer);
     const GLsizei stride = sizeof(InstanceData);
     size_t base = static_cast<size_t>(first) * sizeof(InstanceData);
     for (GLuint i = 0; i < 4; ++i)
@@ -583,6 +653,10 @@ struct GpuRenderer::State {
   }
 
   void buildGroups(const FrameScene& scene, Vector3 eye, Vector3 forward);
+  // The rectangles where moving casters' shadows fall on the static objects, each with the
+  // static objects under it.
+  void buildPatches(const FrameScene& scene, const Matrix4& viewProjection, Vector3 lightTravel, int width,
+                    int height, float padding);
   // Draws the shadow casters seen along the light; returns the map to sample (null when it
   // cannot be drawn).
   const ShadowMap* drawShadows(const FrameScene& scene, const Matrix4& lightViewProjection,
@@ -627,6 +701,7 @@ std::unique_ptr<GpuRenderer> GpuRenderer::create(std::string* error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   glGenBuffers(1, &s.instanceBuffer);
+  glGenBuffers(1, &s.patchBuffer);
   glGenBuffers(1, &s.spriteBuffer);
   glGenBuffers(1, &s.overlayBuffer);
 
@@ -673,9 +748,6 @@ void GpuRenderer::State::buildGroups(const FrameScene& scene, Vector3 eye, Vecto
   const auto& items = scene.items;
   order.resize(items.size());
   for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  auto mirroredOf = [](const DrawItem& d) {
-    return Vector3::dot(Vector3::cross(d.world.column(0), d.world.column(1)), d.world.column(2)) < 0;
-  };
   auto key = [&](const DrawItem& d) {
     return std::make_tuple(d.mesh, d.texture, d.unlit, d.smoothness, d.castShadows, d.isStatic,
                            mirroredOf(d));
@@ -702,16 +774,7 @@ void GpuRenderer::State::buildGroups(const FrameScene& scene, Vector3 eye, Vecto
   groups.clear();
   for (size_t n = 0; n < order.size(); ++n) {
     const DrawItem& d = items[order[n]];
-    InstanceData& inst = instances[n];
-    std::memcpy(inst.model, d.world.m, sizeof inst.model);
-    inst.color[0] = d.color.r;
-    inst.color[1] = d.color.g;
-    inst.color[2] = d.color.b;
-    inst.color[3] = d.color.a;
-    inst.emission[0] = d.emission.r;
-    inst.emission[1] = d.emission.g;
-    inst.emission[2] = d.emission.b;
-    inst.emission[3] = d.receiveShadows ? 1.0f : 0.0f;
+    fillInstance(instances[n], d);
     bool mirrored = mirroredOf(d);
     if (!groups.empty()) {
       Group& g = groups.back();
@@ -822,6 +885,127 @@ const ShadowMap* GpuRenderer::State::drawShadows(const FrameScene& scene, const 
   drawCasters(false, stats);
   glDisable(GL_POLYGON_OFFSET_FILL);
   return &shadowMap;
+}
+
+namespace {
+
+uint64_t mixFloats(uint64_t h, const float* values, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t bits;
+    std::memcpy(&bits, values + i, 4);
+    h = mix(h, bits);
+  }
+  return h;
+}
+
+// What the kept view depends on besides the camera and the light: every static opaque object
+// and how it looks.
+uint64_t staticViewSignature(const FrameScene& scene) {
+  uint64_t h = 0x6c62272e07bb0142ull;
+  for (const DrawItem& d : scene.items) {
+    if (!d.isStatic || d.transparent) continue;
+    h = mix(h, reinterpret_cast<uintptr_t>(d.mesh));
+    h = mix(h, d.mesh->version());
+    h = mix(h, reinterpret_cast<uintptr_t>(d.texture));
+    h = mix(h, d.texture ? d.texture->version() : 0);
+    h = mix(h, (d.unlit ? 1u : 0u) | (d.castShadows ? 2u : 0u) | (d.receiveShadows ? 4u : 0u));
+    h = mixFloats(h, d.world.m, 16);
+    const float looks[9] = {d.color.r,    d.color.g,    d.color.b,    d.color.a,   d.emission.r,
+                            d.emission.g, d.emission.b, d.smoothness, d.emission.a};
+    h = mixFloats(h, looks, 9);
+  }
+  return h;
+}
+
+void growRect(std::array<float, 4>& r, float x, float y) {
+  r = {std::min(r[0], x), std::min(r[1], y), std::max(r[2], x), std::max(r[3], y)};
+}
+
+}  // namespace
+
+void GpuRenderer::State::buildPatches(const FrameScene& scene, const Matrix4& viewProjection,
+                                      Vector3 lightTravel, int width, int height, float padding) {
+  patches.clear();
+  patchGroups.clear();
+  patchInstances.clear();
+  const auto& items = scene.items;
+  auto toPixels = [&](Vector3 p, std::array<float, 4>& r) {
+    Vector3 ndc = viewProjection.projectPoint(p);
+    growRect(r, (ndc.x * 0.5f + 0.5f) * static_cast<float>(width),
+             (ndc.y * 0.5f + 0.5f) * static_cast<float>(height));
+  };
+  auto boxToPixels = [&](Vector3 lo, Vector3 hi, std::array<float, 4>& r, bool withShadow) {
+    for (int i = 0; i < 8; ++i) {
+      Vector3 c{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+      toPixels(c, r);
+      if (withShadow && lightTravel.y < -1e-3f) {
+        float t = (scene.boundsMin.y - c.y) / lightTravel.y;
+        if (t > 0) toPixels(c + lightTravel * t, r);
+      }
+    }
+  };
+  const std::array<float, 4> empty{1e30f, 1e30f, -1e30f, -1e30f};
+  std::vector<std::array<float, 4>> rects;
+  Vector3 pad{padding, padding, padding};
+  for (const DrawItem& d : items) {
+    if (d.isStatic || !d.castShadows || d.transparent) continue;
+    // The caster and where its shadow can reach, down to the lowest point of the scene.
+    std::array<float, 4> r = empty;
+    boxToPixels(d.boundsMin - pad, d.boundsMax + pad, r, true);
+    r = {std::max(std::floor(r[0]) - 2, 0.0f), std::max(std::floor(r[1]) - 2, 0.0f),
+         std::min(std::ceil(r[2]) + 2, static_cast<float>(width)),
+         std::min(std::ceil(r[3]) + 2, static_cast<float>(height))};
+    if (r[0] < r[2] && r[1] < r[3]) rects.push_back(r);
+  }
+  auto overlap = [](const std::array<float, 4>& a, const std::array<float, 4>& b) {
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+  };
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < rects.size() && !merged; ++i)
+      for (size_t j = i + 1; j < rects.size(); ++j)
+        if (overlap(rects[i], rects[j])) {
+          growRect(rects[i], rects[j][0], rects[j][1]);
+          growRect(rects[i], rects[j][2], rects[j][3]);
+          rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+          break;
+        }
+  }
+  if (rects.empty()) return;
+
+  screenRects.assign(items.size(), empty);
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].isStatic && !items[i].transparent)
+      boxToPixels(items[i].boundsMin, items[i].boundsMax, screenRects[i], false);
+  std::vector<uint32_t> under;
+  for (const auto& r : rects) {
+    under.clear();
+    for (uint32_t i = 0; i < items.size(); ++i)
+      if (items[i].isStatic && !items[i].transparent && overlap(screenRects[i], r)) under.push_back(i);
+    if (under.empty()) continue;
+    auto key = [&](uint32_t i) {
+      const DrawItem& d = items[i];
+      return std::make_tuple(d.mesh, d.texture, d.unlit, d.smoothness, mirroredOf(d));
+    };
+    std::sort(under.begin(), under.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
+    Patch patch{static_cast<int>(r[0]),        static_cast<int>(r[1]), static_cast<int>(r[2] - r[0]),
+                static_cast<int>(r[3] - r[1]), patchGroups.size(),     0};
+    for (size_t n = 0; n < under.size(); ++n) {
+      const DrawItem& d = items[under[n]];
+      int index = static_cast<int>(patchInstances.size());
+      patchInstances.emplace_back();
+      fillInstance(patchInstances.back(), d);
+      if (n > 0 && key(under[n]) == key(under[n - 1])) {
+        ++patchGroups.back().count;
+        continue;
+      }
+      patchGroups.push_back(
+          {d.mesh, d.texture, d.unlit, mirroredOf(d), d.castShadows, false, true, d.smoothness, index, 1, 0});
+    }
+    patch.groupCount = patchGroups.size() - patch.firstGroup;
+    patches.push_back(patch);
+  }
 }
 
 // The light's view box: across, what the camera sees of the scene; along the light, every
@@ -994,14 +1178,19 @@ void GpuRenderer::drawScene(const FrameScene& scene, const RenderTarget& target,
   int wanted = settings.samples > 0 ? settings.samples : (s.software ? 1 : 4);
   int samples = std::min(wanted, static_cast<int>(s.maxSamples));
   bool msaa = samples > 1 && s.ensureMsaa(target.width, target.height, samples);
+  bool keep = settings.keepStaticView && s.software && !msaa && !s.keptBroken && scene.cameras.size() == 1;
+  if (!keep) s.keptValid = false;
   glBindFramebuffer(GL_FRAMEBUFFER, msaa ? s.msaaFbo : target.framebuffer);
   glViewport(0, 0, target.width, target.height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   Color background = mainCamera ? mainCamera->backgroundColor : Color{0.56f, 0.80f, 0.62f};
-  glClearColor(background.r, background.g, background.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  auto clearView = [&] {
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  };
+  if (!keep) clearView();
 
   double now = mainCamera ? mainCamera->engine().time().time : 0.0;
   for (size_t ci = 0; ci < scene.cameras.size(); ++ci) {
@@ -1022,51 +1211,40 @@ void GpuRenderer::drawScene(const FrameScene& scene, const RenderTarget& target,
     float texelWorld = shadowSpan / static_cast<float>(shadowSize);
     float stepTexels =
         std::clamp(0.035f / std::max(texelWorld, 1e-6f), 1.0f, 2.5f) / static_cast<float>(shadowSize);
+    // No light: surfaces show their own colours.
+    Vector3 towards{0, 1, 0}, lightColor{0, 0, 0}, sky{2, 2, 2}, ground{2, 2, 2};
+    if (light) {
+      towards = -light->direction();
+      float k = light->intensity;
+      lightColor = {light->color.r * k, light->color.g * k, light->color.b * k};
+      sky = {light->ambientSky.r, light->ambientSky.g, light->ambientSky.b};
+      ground = {light->ambientGround.r, light->ambientGround.g, light->ambientGround.b};
+    }
+    float strength = shadows ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0.0f;
     for (LitProgram* p : {&s.lit[0][shadowVariant], &s.lit[1][shadowVariant]}) {
       glUseProgram(p->id);
       glUniformMatrix4fv(p->viewProjection, 1, GL_FALSE, viewProjection.m);
       glUniformMatrix4fv(p->lightViewProjection, 1, GL_FALSE, lightViewProjection.m);
       glUniform1i(p->texture, 0);
       glUniform1i(p->shadowMap, 1);
-      if (light) {
-        Vector3 towards = -light->direction();
-        float k = light->intensity;
-        glUniform3f(p->lightDirection, towards.x, towards.y, towards.z);
-        glUniform3f(p->lightColor, light->color.r * k, light->color.g * k, light->color.b * k);
-        glUniform3f(p->skyColor, light->ambientSky.r, light->ambientSky.g, light->ambientSky.b);
-        glUniform3f(p->groundColor, light->ambientGround.r, light->ambientGround.g, light->ambientGround.b);
-      } else {
-        // No light: surfaces show their own colours.
-        glUniform3f(p->lightDirection, 0, 1, 0);
-        glUniform3f(p->lightColor, 0, 0, 0);
-        glUniform3f(p->skyColor, 2, 2, 2);
-        glUniform3f(p->groundColor, 2, 2, 2);
-      }
+      glUniform3f(p->lightDirection, towards.x, towards.y, towards.z);
+      glUniform3f(p->lightColor, lightColor.x, lightColor.y, lightColor.z);
+      glUniform3f(p->skyColor, sky.x, sky.y, sky.z);
+      glUniform3f(p->groundColor, ground.x, ground.y, ground.z);
       glUniform3f(p->viewDirection, toEye.x, toEye.y, toEye.z);
       if (shadows) {
-        glUniform1f(p->shadowStrength, std::clamp(light->shadowStrength, 0.0f, 1.0f));
+        glUniform1f(p->shadowStrength, strength);
         glUniform2f(p->shadowStep, stepTexels, stepTexels);
         glUniform1f(p->shadowBias, 0.0015f);
       }
     }
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? sampled->texture : 0);
-    glActiveTexture(GL_TEXTURE0);
+    auto bindShadowMap = [&](const ShadowMap* map) {
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, shadows && map ? map->texture : 0);
+      glActiveTexture(GL_TEXTURE0);
+    };
     const LitProgram* current = nullptr;
-
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
-    for (const Group& g : s.groups) {
-      if (g.transparent) {
-        glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-      } else {
-        glDisable(GL_BLEND);
-        glDepthMask(GL_TRUE);
-      }
+    auto drawGroup = [&](const Group& g, GLuint buffer) {
       // Meshes wind clockwise as seen from outside; a mirroring scale turns that around.
       glFrontFace(g.mirrored ? GL_CCW : GL_CW);
       const LitProgram* program = &s.lit[g.texture ? 1 : 0][shadowVariant];
@@ -1079,10 +1257,92 @@ void GpuRenderer::drawScene(const FrameScene& scene, const RenderTarget& target,
       if (g.texture) glBindTexture(GL_TEXTURE_2D, s.texture(g.texture));
       GpuMesh& gm = s.mesh(*g.mesh);
       glBindVertexArray(gm.vao);
-      s.pointInstances(g.first);
+      s.pointInstances(g.first, buffer);
       glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, g.count);
       ++stats.drawCalls;
+    };
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    bool kept = false;
+    if (keep) {
+      uint64_t signature = staticViewSignature(scene);
+      const float view[] = {towards.x,    towards.y,  towards.z,    lightColor.x, lightColor.y,
+                            lightColor.z, sky.x,      sky.y,        sky.z,        ground.x,
+                            ground.y,     ground.z,   toEye.x,      toEye.y,      toEye.z,
+                            strength,     stepTexels, background.r, background.g, background.b};
+      signature = mixFloats(signature, view, std::size(view));
+      signature = mixFloats(signature, viewProjection.m, 16);
+      signature = mixFloats(signature, lightViewProjection.m, 16);
+      signature = mix(signature, static_cast<uint64_t>(shadowVariant));
+      signature = mix(signature, s.staticSignature);
+      if (!s.keptValid || signature != s.keptSignature || s.keptWidth != target.width ||
+          s.keptHeight != target.height) {
+        s.keptValid = false;
+        if (s.ensureKept(target.width, target.height)) {
+          glBindFramebuffer(GL_FRAMEBUFFER, s.keptFbo);
+          clearView();
+          // Only the static casters' shadows: the moving ones change every frame.
+          bindShadowMap(&s.staticShadow);
+          for (const Group& g : s.groups)
+            if (!g.transparent && g.isStatic) drawGroup(g, 0);
+          s.keptValid = true;
+          s.keptSignature = signature;
+        }
+      }
+      if (s.keptValid) {
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.keptFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
+        glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, target.width, target.height,
+                          GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        kept = glGetError() == GL_NO_ERROR;
+        if (!kept) {
+          // The output's buffers cannot take a copy (a window's own formats): draw in full.
+          s.keptBroken = true;
+          s.releaseKept();
+        }
+      }
+      glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+      if (!kept) clearView();
     }
+    bindShadowMap(sampled);
+    if (kept) {
+      // Where moving casters throw shadows, the static objects are shaded again with them.
+      if (shadows && sampled == &s.shadowMap) {
+        Vector3 travel = light->direction();
+        s.buildPatches(scene, viewProjection, travel, target.width, target.height, 0.15f + 3 * texelWorld);
+        if (!s.patches.empty()) {
+          State::upload(s.patchBuffer, s.patchCapacity, s.patchInstances);
+          glDepthFunc(GL_LEQUAL);
+          glEnable(GL_SCISSOR_TEST);
+          for (const State::Patch& patch : s.patches) {
+            glScissor(patch.x, patch.y, patch.width, patch.height);
+            for (size_t i = 0; i < patch.groupCount; ++i)
+              drawGroup(s.patchGroups[patch.firstGroup + i], s.patchBuffer);
+          }
+          glDisable(GL_SCISSOR_TEST);
+          glDepthFunc(GL_LESS);
+        }
+      }
+      for (const Group& g : s.groups)
+        if (!g.transparent && !g.isStatic) drawGroup(g, 0);
+    } else {
+      for (const Group& g : s.groups)
+        if (!g.transparent) drawGroup(g, 0);
+    }
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Group& g : s.groups)
+      if (g.transparent) drawGroup(g, 0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
     glFrontFace(GL_CW);
 
     // Trails, lines and particles.
@@ -1199,6 +1459,10 @@ std::unique_ptr<Texture> GpuRenderer::readPixels(const RenderTarget& target, std
   auto& pixels = out.mutablePixels();
   for (size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
   return image;
+}
+
+void GpuRenderer::finish() {
+  glFinish();
 }
 
 void GpuRenderer::collectGarbage() {

@@ -23,6 +23,8 @@ class GpuRenderer {
   void drawOverlay(const std::vector<OverlayQuad>& quads, const RenderTarget& target, RenderStats& stats);
   // The target's pixels, bottom row first; null with a reason on failure.
   std::unique_ptr<Texture> readPixels(const RenderTarget& target, std::string* error);
+  // Waits until everything drawn so far is finished.
+  void finish();
   // Frees GL copies of meshes and textures that no longer exist.
   void collectGarbage();
 

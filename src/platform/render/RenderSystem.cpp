@@ -190,6 +190,12 @@ bool RenderSystem::drawNow(std::string* error) {
   return draw(false, error);
 }
 
+void RenderSystem::finish() {
+  if (!gpu_ || !output_) return;
+  output_->makeCurrent();
+  gpu_->finish();
+}
+
 std::unique_ptr<Texture> RenderSystem::readPixels(std::string* error) {
   if (!gpu_ || !output_ || lastTarget_.width <= 0) {
     if (error) *error = "no frame has been drawn";

@@ -38,6 +38,9 @@ struct RenderSettings {
   // Multisampling of the 3D view; 1 turns it off, 0 chooses: 4 on graphics hardware, off on a
   // software rasteriser (where it would cost four times the frame).
   int samples = 0;
+  // On a software rasteriser, keep the image of the static objects between frames and draw
+  // only what moves (and the shadows it throws) over a copy of it. Off: every frame in full.
+  bool keepStaticView = true;
 };
 
 // What the last frame cost.
@@ -104,6 +107,8 @@ class RenderSystem : public EngineSystem {
   bool drawNow(std::string* error = nullptr);
   // The last drawn image, bottom row first; null with a reason when none was drawn.
   std::unique_ptr<Texture> readPixels(std::string* error = nullptr);
+  // Waits until the last frame is completely drawn, as presenting it would (for measuring).
+  void finish();
   uint64_t framesDrawn() const { return stats_.framesDrawn; }
 
   void collect(FrameScene& out) const;
