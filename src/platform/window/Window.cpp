@@ -1,3 +1,4 @@
+#include "platform/core/DriverAllocations.h"
 #include "platform/window/Window.h"
 
 #include <GLES3/gl3.h>
@@ -242,6 +243,7 @@ std::unique_ptr<HeadlessContext> HeadlessContext::create(Engine& engine, std::st
     if (error) *error = sdlError("no OpenGL ES 3.0 context for offscreen rendering");
     return nullptr;
   }
+  keepGraphicsDriversLoaded();
   if (!context->resize(engine.screen().width, engine.screen().height)) {
     if (error) *error = "the offscreen image could not be made";
     return nullptr;
