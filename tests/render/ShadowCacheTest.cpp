@@ -16,7 +16,7 @@ namespace {
 class KeptShadowTest : public RenderFixture {
  protected:
   void build(bool boxStatic) {
-    addTopCamera();
+    camera = &addTopCamera();
     light = &addLight(ShadowMode::Soft);
     light->transform().setEulerAngles({45, 0, 0});
     MeshRenderer& floor = addBox("Floor", {0, -0.05f, 0}, {20, 0.1f, 20}, {1, 1, 1});
@@ -31,6 +31,7 @@ class KeptShadowTest : public RenderFixture {
     return luminance(image.pixel(x, y)) / luminance(image.pixel(10, 10));
   }
 
+  Camera* camera = nullptr;
   Light* light = nullptr;
   SceneObject* box = nullptr;
 };
@@ -135,8 +136,22 @@ TEST_F(KeptShadowTest, ChangedMaterialColourShowsOnTheNextFrame) {
 
 // The kept view of the static objects, with what moves drawn over a copy of it, shows exactly
 // what drawing the whole frame shows.
-TEST_F(KeptShadowTest, KeptViewMatchesAFullDrawWhileACasterMoves) {
+struct ViewCase {
+  const char* name;
+  bool orthographic;
+  Vector3 cameraAt, cameraEuler;
+};
+void PrintTo(const ViewCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class KeptViewTest : public KeptShadowTest, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(KeptViewTest, MatchesAFullDrawWhileACasterMoves) {
   build(true);
+  camera->orthographic = GetParam().orthographic;
+  camera->transform().setPosition(GetParam().cameraAt);
+  camera->transform().setEulerAngles(GetParam().cameraEuler);
   for (int x = -3; x <= 3; x += 2)
     addBox("Wall", {static_cast<float>(x), 0.4f, 2.5f}, {0.9f, 0.8f, 0.9f}, {0.9f, 0.8f, 0.3f})
         .object()
@@ -161,9 +176,14 @@ TEST_F(KeptShadowTest, KeptViewMatchesAFullDrawWhileACasterMoves) {
           worstY = y;
         }
       }
-    EXPECT_LE(worst, 1) << "pig at z " << z << ": pixel " << worstX << ", " << worstY << " differs";
+    EXPECT_LE(worst, 1) << "pig at z " << z << ": pixel " << worstX << ", " << worstY << " differs by " << worst;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptViewTest,
+                         ::testing::Values(ViewCase{"FromAbove", true, {0, 10, 0}, {90, 0, 0}},
+                                           ViewCase{"PerspectiveFromTheSide", false, {0, 4, -7}, {30, 0, 0}}),
+                         [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
 }  // namespace barn::render_test

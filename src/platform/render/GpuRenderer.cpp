@@ -929,33 +929,48 @@ void GpuRenderer::State::buildPatches(const FrameScene& scene, const Matrix4& vi
   patchGroups.clear();
   patchInstances.clear();
   const auto& items = scene.items;
+  // Light from below the horizon throws shadows upwards, past any floor, and a point behind a
+  // perspective camera has no place on screen: then the whole view is shaded again.
+  bool everywhere = lightTravel.y > -1e-3f;
+  bool anyCaster = false;
+  // False when the point is behind the camera.
   auto toPixels = [&](Vector3 p, std::array<float, 4>& r) {
+    float w = viewProjection.at(3, 0) * p.x + viewProjection.at(3, 1) * p.y + viewProjection.at(3, 2) * p.z +
+              viewProjection.at(3, 3);
+    if (w <= 1e-6f) return false;
     Vector3 ndc = viewProjection.projectPoint(p);
     growRect(r, (ndc.x * 0.5f + 0.5f) * static_cast<float>(width),
              (ndc.y * 0.5f + 0.5f) * static_cast<float>(height));
+    return true;
   };
   auto boxToPixels = [&](Vector3 lo, Vector3 hi, std::array<float, 4>& r, bool withShadow) {
+    bool seen = true;
     for (int i = 0; i < 8; ++i) {
       Vector3 c{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
-      toPixels(c, r);
-      if (withShadow && lightTravel.y < -1e-3f) {
+      seen &= toPixels(c, r);
+      if (withShadow && !everywhere) {
         float t = (scene.boundsMin.y - c.y) / lightTravel.y;
-        if (t > 0) toPixels(c + lightTravel * t, r);
+        if (t > 0) seen &= toPixels(c + lightTravel * t, r);
       }
     }
+    return seen;
   };
   const std::array<float, 4> empty{1e30f, 1e30f, -1e30f, -1e30f};
   std::vector<std::array<float, 4>> rects;
   Vector3 pad{padding, padding, padding};
   for (const DrawItem& d : items) {
     if (d.isStatic || !d.castShadows || d.transparent) continue;
+    anyCaster = true;
     // The caster and where its shadow can reach, down to the lowest point of the scene.
     std::array<float, 4> r = empty;
-    boxToPixels(d.boundsMin - pad, d.boundsMax + pad, r, true);
+    if (!boxToPixels(d.boundsMin - pad, d.boundsMax + pad, r, true)) everywhere = true;
     r = {std::max(std::floor(r[0]) - 2, 0.0f), std::max(std::floor(r[1]) - 2, 0.0f),
          std::min(std::ceil(r[2]) + 2, static_cast<float>(width)),
          std::min(std::ceil(r[3]) + 2, static_cast<float>(height))};
     if (r[0] < r[2] && r[1] < r[3]) rects.push_back(r);
+  }
+  if (everywhere && anyCaster) {
+    rects.assign(1, {0, 0, static_cast<float>(width), static_cast<float>(height)});
   }
   auto overlap = [](const std::array<float, 4>& a, const std::array<float, 4>& b) {
     return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
@@ -976,8 +991,9 @@ void GpuRenderer::State::buildPatches(const FrameScene& scene, const Matrix4& vi
 
   screenRects.assign(items.size(), empty);
   for (size_t i = 0; i < items.size(); ++i)
-    if (items[i].isStatic && !items[i].transparent)
-      boxToPixels(items[i].boundsMin, items[i].boundsMax, screenRects[i], false);
+    if (items[i].isStatic && !items[i].transparent &&
+        !boxToPixels(items[i].boundsMin, items[i].boundsMax, screenRects[i], false))
+      screenRects[i] = {-1e30f, -1e30f, 1e30f, 1e30f};  // reaches behind the camera: anywhere
   std::vector<uint32_t> under;
   for (const auto& r : rects) {
     under.clear();
@@ -1333,8 +1349,11 @@ void GpuRenderer::drawScene(const FrameScene& scene, const RenderTarget& target,
       for (const Group& g : s.groups)
         if (!g.transparent && !g.isStatic) drawGroup(g, 0);
     } else {
+      // Static first, as in the kept view, so both settle ties in depth the same way.
       for (const Group& g : s.groups)
-        if (!g.transparent) drawGroup(g, 0);
+        if (!g.transparent && g.isStatic) drawGroup(g, 0);
+      for (const Group& g : s.groups)
+        if (!g.transparent && !g.isStatic) drawGroup(g, 0);
     }
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
