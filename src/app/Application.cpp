@@ -40,7 +40,7 @@ struct Options {
   std::string contentDir;
   std::string dataDir;
   bool offline = false;
-  uint64_t seed = 0;
+  uint64_t randomStart = 0;
 };
 
 template <class... Args>
@@ -68,7 +68,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
   app.add_option("--content", options.contentDir, "The content folder")->check(CLI::ExistingDirectory);
   app.add_option("--data-dir", options.dataDir, "The folder for save files and preferences");
   app.add_flag("--offline", options.offline, "Behave as if the internet could not be reached");
-  app.add_option("--seed", options.seed, "Seed for the game's random numbers (default: different every run)");
+  app.add_option("--random-start", options.randomStart,
+                 "Starting value of the game's random numbers (default: different every run)");
 
   try {
     app.parse(argc, argv);
@@ -197,7 +198,7 @@ int run(const Options& options) {
   setup.contentDir = *content;
   setup.dataDir = options.dataDir.empty() ? Storage::defaultFolder() : fs::path(options.dataDir);
   setup.device.internetReachable = !options.offline;
-  setup.device.randomSeed = options.seed;
+  setup.device.randomSeed = options.randomStart;
   if (options.mode != Mode::Window) setup.audio.output = AudioOutput::Silent;
 
   EngineSettings settings;

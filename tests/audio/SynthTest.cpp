@@ -123,15 +123,15 @@ TEST(SynthRender, NoteSequenceFollowsTempoRestsAndRepeats) {
 
 TEST(SynthRender, NoiseRepeatsForItsSeedAndDiffersForAnother) {
   const char* base = R"({"sampleRate": 8000, "layers": [{"wave": "noise", "frequency": 8000, "duration": 0.1,
-                        "seed": SEED}]})";
-  auto withSeed = [&](const char* seed) {
+                        "noiseStart": START}]})";
+  auto withStart = [&](const char* start) {
     std::string text = base;
-    text.replace(text.find("SEED"), 4, seed);
+    text.replace(text.find("START"), 5, start);
     return render(text.c_str());
   };
-  EXPECT_EQ(withSeed("7"), withSeed("7"));
-  EXPECT_NE(withSeed("7"), withSeed("8"));
-  EXPECT_GT(peak(withSeed("7")), 0.5f);
+  EXPECT_EQ(withStart("7"), withStart("7"));
+  EXPECT_NE(withStart("7"), withStart("8"));
+  EXPECT_GT(peak(withStart("7")), 0.5f);
 }
 
 TEST(SynthRender, LowpassSoftensNoise) {

@@ -173,8 +173,8 @@ TEST_F(DeviceTest, RandomRangeStaysInsideAndRepeatsForASeed) {
   EXPECT_EQ(device.randomRange(7, 3), 7);
   EXPECT_EQ(device.randomRange(4, 5), 4);
 
-  auto sequence = [&](uint64_t seed) {
-    device.seedRandom(seed);
+  auto sequence = [&](uint64_t start) {
+    device.seedRandom(start);
     std::vector<int> values;
     for (int i = 0; i < 20; ++i) values.push_back(device.randomRange(0, 1000));
     return values;

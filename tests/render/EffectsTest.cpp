@@ -103,7 +103,7 @@ TEST_F(EffectsTest, SameSeedGivesTheSameEffect) {
   ParticleSystem& b = addParticles();
   for (ParticleSystem* ps : {&a, &b}) {
     ps->burst = 5;
-    ps->seed = 7;
+    ps->randomStart = 7;
     ps->play();
   }
   ASSERT_EQ(a.particles().size(), b.particles().size());

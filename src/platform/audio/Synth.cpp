@@ -123,7 +123,7 @@ SynthLayer readLayer(const Json& json, const std::string& where) {
   requireObject(
       json, where,
       {"wave", "start", "duration", "frequency", "frequencyEnd", "sweep", "volume", "duty", "lowpass",
-       "lowpassEnd", "vibratoRate", "vibratoDepth", "envelope", "notes", "tempo", "gate", "repeat", "seed"});
+       "lowpassEnd", "vibratoRate", "vibratoDepth", "envelope", "notes", "tempo", "gate", "repeat", "noiseStart"});
   SynthLayer layer;
   layer.wave = readWave(json, where);
   layer.start = readNumber(json, where, "start", 0, 0, kMaxSeconds);
@@ -136,7 +136,7 @@ SynthLayer readLayer(const Json& json, const std::string& where) {
   layer.vibratoRate = readNumber(json, where, "vibratoRate", 0, 0, 50);
   layer.vibratoDepth = readNumber(json, where, "vibratoDepth", 0, 0, 12);
   layer.envelope = readEnvelope(json, where);
-  layer.seed = static_cast<uint32_t>(readInt(json, where, "seed", 1, 1, 2147483647));
+  layer.noiseStart = static_cast<uint32_t>(readInt(json, where, "noiseStart", 1, 1, 2147483647));
   if (auto sweep = json.find("sweep"); sweep != json.end()) {
     if (*sweep == "exponential")
       layer.exponentialSweep = true;
@@ -201,7 +201,7 @@ double polyBlep(double phase, double step) {
 class Oscillator {
  public:
   Oscillator(const SynthLayer& layer, int sampleRate) : layer_(layer), sampleRate_(sampleRate) {
-    noise_ = layer.seed;
+    noise_ = layer.noiseStart;
   }
 
   // One sample at `frequency`; advances the phase.

@@ -53,7 +53,7 @@ struct SynthLayer {
   float tempo = 120;  // beats per minute
   float gate = 0.9f;  // part of each note's beat length that sounds
   int repeat = 1;     // the note sequence played this many times
-  uint32_t seed = 1;  // noise
+  uint32_t noiseStart = 1;  // where the noise sequence starts
 
   // Seconds from the layer's start to its end.
   float length() const;

@@ -115,7 +115,7 @@ void ParticleSystem::clear() {
 }
 
 void ParticleSystem::playSelf() {
-  if (!startedOnce_) rng_ = seed ? seed : 1;
+  if (!startedOnce_) rng_ = randomStart ? randomStart : 1;
   startedOnce_ = true;
   if (playing_ && isEmitting()) return;
   playing_ = true;
@@ -134,7 +134,7 @@ void ParticleSystem::onDisable() {
 }
 
 float ParticleSystem::random01() {
-  // xorshift32: cheap, and the same seed gives the same effect every run.
+  // xorshift32: cheap, and the same start gives the same effect every run.
   rng_ ^= rng_ << 13;
   rng_ ^= rng_ >> 17;
   rng_ ^= rng_ << 5;

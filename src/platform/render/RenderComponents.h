@@ -198,7 +198,7 @@ class ParticleSystem : public Component {
   float spread = 1.0f;
   int maxParticles = 500;
   Material* material = nullptr;
-  uint32_t seed = 1;
+  uint32_t randomStart = 1;
 
   void play();
   void stop();
@@ -229,7 +229,7 @@ class ParticleSystem : public Component {
         .field("spread", &ParticleSystem::spread)
         .field("maxParticles", &ParticleSystem::maxParticles)
         .field("material", &ParticleSystem::material)
-        .field("seed", &ParticleSystem::seed)
+        .field("randomStart", &ParticleSystem::randomStart)
         .operation("Play", &ParticleSystem::play)
         .operation("Stop", &ParticleSystem::stop)
         .operation("Clear", &ParticleSystem::clear);
