@@ -14,6 +14,7 @@
 #include "platform/storage/Storage.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PlayerControl.h"
+#include "support/HeadlessGame.h"
 
 namespace barn {
 namespace {
@@ -41,17 +42,10 @@ class ScriptedPlayer : public InputSource {
 class LevelRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Log::global().setEcho(false);
-    dataDir = std::filesystem::temp_directory_path() / ("barnslide-run-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dataDir);
-    GameSetup setup;
-    setup.contentDir = BARNSLIDE_CONTENT_DIR;
-    setup.dataDir = dataDir;
-    setup.audio.output = AudioOutput::Silent;
-    setUpGame(engine, setup);
+    dataDir = setUpHeadlessGame(engine, BARNSLIDE_CONTENT_DIR, "run");
     engine.setInputSource(&player);
   }
-  void TearDown() override { std::filesystem::remove_all(dataDir); }
+  void TearDown() override { removeDataFolder(dataDir); }
 
   void run(float seconds) {
     for (float t = 0; t < seconds; t += 1.0f / 60) engine.frame(1.0f / 60);
@@ -121,7 +115,9 @@ TEST_F(LevelRunTest, FullRunFromOneAToTwoAStoresTheProgress) {
     run(2.5f);  // the win panel opens and its tap guard goes
     // The panel's opening rated the level: thirds of the scene's coins.
     int third = manager.allCoinsInLevel / 3;
-    int expectedStars = manager.actualCoinsInLevel < third ? 1 : manager.actualCoinsInLevel < 2 * third ? 2 : 3;
+    int expectedStars = manager.actualCoinsInLevel < third       ? 1
+                        : manager.actualCoinsInLevel < 2 * third ? 2
+                                                                 : 3;
     EXPECT_EQ(manager.allStarsLevel, expectedStars);
     tapControlBoundTo("GameManager.NextScene");
     run(1.2f);

@@ -21,6 +21,7 @@
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/UiSystem.h"
+#include "support/HeadlessGame.h"
 #include "ui/UIManager.h"
 
 namespace barn {
@@ -42,20 +43,10 @@ class ScriptedInput : public InputSource {
 class HudTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Log::global().setEcho(false);
-    std::random_device random;
-    dataDir = fs::temp_directory_path() / ("barnslide-hud-" + std::to_string(random()));
-    GameSetup setup;
-    setup.contentDir = BARNSLIDE_CONTENT_DIR;
-    setup.dataDir = dataDir;
-    setup.audio.output = AudioOutput::Silent;
-    setUpGame(engine, setup);
+    dataDir = setUpHeadlessGame(engine, BARNSLIDE_CONTENT_DIR, "hud");
     engine.setInputSource(&input);
   }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dataDir, ignored);
-  }
+  void TearDown() override { removeDataFolder(dataDir); }
 
   // Builds the level scene; `beforeStart` runs after creation, before the first frame.
   void load(const std::string& sceneName = "FasesOficiais - 1B",

@@ -17,6 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/Texture.h"
+#include "support/HeadlessGame.h"
 
 namespace barn {
 namespace {
@@ -34,21 +35,8 @@ class KeyPress : public InputSource {
 // The nine level scenes of the game, played headless from the real content.
 class LevelScenesTest : public ::testing::TestWithParam<const char*> {
  protected:
-  void SetUp() override {
-    Log::global().setEcho(false);
-    Log::global().clear();
-    std::random_device random;
-    dataDir = std::filesystem::temp_directory_path() / ("barnslide-levels-" + std::to_string(random()));
-    GameSetup setup;
-    setup.contentDir = BARNSLIDE_CONTENT_DIR;
-    setup.dataDir = dataDir;
-    setup.audio.output = AudioOutput::Silent;
-    setUpGame(engine, setup);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
-  }
+  void SetUp() override { dataDir = setUpHeadlessGame(engine, BARNSLIDE_CONTENT_DIR, "levels"); }
+  void TearDown() override { removeDataFolder(dataDir); }
   static nlohmann::json sideFile(const std::string& level) {
     std::ifstream in(std::filesystem::path(BARNSLIDE_CONTENT_DIR) / "levels" / (level + ".json"));
     return nlohmann::json::parse(in);

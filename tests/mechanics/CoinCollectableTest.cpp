@@ -12,6 +12,7 @@
 #include "persistence/SOLogoHoofrun.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
+#include "support/HeadlessGame.h"
 
 namespace barn {
 namespace {
@@ -23,20 +24,10 @@ constexpr float kFrame = 1 / 50.0f;
 class CoinTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Log::global().setEcho(false);
-    Log::global().clear();
-    std::random_device random;
-    dataDir = std::filesystem::temp_directory_path() / ("barnslide-coins-" + std::to_string(random()));
-    GameSetup setup;
-    setup.contentDir = std::filesystem::path(BARNSLIDE_TEST_DATA_DIR) / "level" / "content";
-    setup.dataDir = dataDir;
-    setup.audio.output = AudioOutput::Silent;
-    setUpGame(engine, setup);
+    dataDir = setUpHeadlessGame(engine, std::filesystem::path(BARNSLIDE_TEST_DATA_DIR) / "level" / "content",
+                                "coins");
   }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
-  }
+  void TearDown() override { removeDataFolder(dataDir); }
 
   // Loads the scene with the given sub-stage and coin verification, runs its first frame.
   GameManager& start(int subStage, bool verification = true, const std::string& scene = "Coins") {

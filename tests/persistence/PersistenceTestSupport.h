@@ -13,6 +13,7 @@
 #include "persistence/JsonLoad.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/Storage.h"
+#include "support/HeadlessGame.h"
 
 namespace barn::testing_support {
 
@@ -22,20 +23,10 @@ namespace barn::testing_support {
 class PersistenceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Log::global().setEcho(false);
-    Log::global().clear();
-    std::random_device random;
-    dataDir = std::filesystem::temp_directory_path() / ("barnslide-persistence-" + std::to_string(random()));
-    GameSetup setup;
-    setup.contentDir = std::filesystem::path(BARNSLIDE_TEST_DATA_DIR) / "persistence" / "content";
-    setup.dataDir = dataDir;
-    setup.audio.output = AudioOutput::Silent;
-    setUpGame(engine, setup);
+    dataDir = setUpHeadlessGame(
+        engine, std::filesystem::path(BARNSLIDE_TEST_DATA_DIR) / "persistence" / "content", "persistence");
   }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
-  }
+  void TearDown() override { removeDataFolder(dataDir); }
 
   // Loads a scene as the game does on a scene change; the old scene's save component goes.
   JsonLoad& start(const std::string& scene = "Save Scene") {

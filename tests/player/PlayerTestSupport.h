@@ -18,6 +18,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "player/PlayerControl.h"
+#include "support/HeadlessGame.h"
 
 namespace barn::testing_support {
 
@@ -42,21 +43,10 @@ struct Cell {
 class PlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    Log::global().setEcho(false);
-    Log::global().clear();
-    std::random_device random;
-    dataDir = std::filesystem::temp_directory_path() / ("barnslide-player-" + std::to_string(random()));
-    GameSetup setup;
-    setup.contentDir = BARNSLIDE_CONTENT_DIR;
-    setup.dataDir = dataDir;
-    setup.audio.output = AudioOutput::Silent;
-    setUpGame(engine, setup);
+    dataDir = setUpHeadlessGame(engine, BARNSLIDE_CONTENT_DIR, "player");
     engine.setInputSource(&input);
   }
-  void TearDown() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir, ignored);
-  }
+  void TearDown() override { removeDataFolder(dataDir); }
 
   AssetStore& store() { return *engine.system<AssetStore>(); }
   const ObjectTemplate& tile(const std::string& path) { return store().get<ObjectTemplate>(path); }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace barn {
+
+class Engine;
+
+// Sets `engine` up as the game sets itself up (src/app/GameSetup.h), headless and silent, on the
+// content folder `contentDir`, with a fresh data folder of its own whose path is returned. The
+// log is cleared and stops echoing. `purpose` names the folder ("barnslide-<purpose>-<random>").
+std::filesystem::path setUpHeadlessGame(Engine& engine, const std::filesystem::path& contentDir,
+                                        const std::string& purpose);
+
+// Removes a data folder made by setUpHeadlessGame; a folder already gone is fine.
+void removeDataFolder(const std::filesystem::path& folder);
+
+}  // namespace barn
