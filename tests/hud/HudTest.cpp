@@ -55,8 +55,8 @@ class HudTest : public ::testing::Test {
     ASSERT_TRUE(file) << "fixture missing";
     nlohmann::json json = nlohmann::json::parse(file);
     AssetStore& store = *engine.system<AssetStore>();
-    level =
-        std::make_unique<ObjectTemplate>(parseObjectSpec(json, store, "tests/data/hud/HudLevel.json", ""));
+    level = std::make_unique<ObjectTemplate>(
+        parseObjectDescription(json, store, "tests/data/hud/HudLevel.json", ""));
     engine.setActiveScene(std::make_unique<Scene>(engine, sceneName));
     instantiate(*level, nullptr);
     hud = UIManager::instance.get();

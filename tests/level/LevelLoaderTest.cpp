@@ -17,17 +17,17 @@ namespace {
 // A template that places an object named after its palette entry, with one child so the
 // static flag of the first child shows.
 std::unique_ptr<ObjectTemplate> namedTemplate(const std::string& name) {
-  ObjectSpec spec;
-  spec.name = name;
-  spec.hasName = true;
-  spec.rotation = Vector3{0, 90, 0};
-  ObjectSpec child;
+  ObjectDescription description;
+  description.name = name;
+  description.hasName = true;
+  description.rotation = Vector3{0, 90, 0};
+  ObjectDescription child;
   child.name = "Part";
-  spec.children.push_back(child);
-  ObjectSpec second;
+  description.children.push_back(child);
+  ObjectDescription second;
   second.name = "Other";
-  spec.children.push_back(second);
-  return std::make_unique<ObjectTemplate>(std::move(spec));
+  description.children.push_back(second);
+  return std::make_unique<ObjectTemplate>(std::move(description));
 }
 
 // A loader whose every palette entry, and the fallback, has a template of its own name.

@@ -24,7 +24,7 @@ TEST(SOPlayerTest, GetValorsTakesEverythingButTheSkinNumberEmptyFieldsIncluded) 
   Mesh mesh;
   Material material, vfx;
   AudioClip shock, win;
-  ObjectTemplate back{ObjectSpec{}};
+  ObjectTemplate back{ObjectDescription{}};
   SOPlayer from;
   from.numberSkin = 4;
   from.myMesh = &mesh;
@@ -39,7 +39,7 @@ TEST(SOPlayerTest, GetValorsTakesEverythingButTheSkinNumberEmptyFieldsIncluded) 
   from.gopsBack = &back;
   from.gotrTrail = nullptr;
 
-  ObjectTemplate oldTrail{ObjectSpec{}};
+  ObjectTemplate oldTrail{ObjectDescription{}};
   SOPlayer current;
   current.numberSkin = 99;
   current.gotrTrail = &oldTrail;

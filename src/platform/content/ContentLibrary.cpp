@@ -59,9 +59,9 @@ std::unique_ptr<Scene> ContentLibrary::buildSceneFile(Engine& engine, const std:
   if (!json.contains("objects") || !json["objects"].is_array())
     throw ContentError(file + ": \"objects\" must list the scene's root objects");
 
-  std::vector<ObjectSpec> roots;
+  std::vector<ObjectDescription> roots;
   roots.reserve(json["objects"].size());
-  for (auto& object : json["objects"]) roots.push_back(parseObjectSpec(object, store_, path, ""));
+  for (auto& object : json["objects"]) roots.push_back(parseObjectDescription(object, store_, path, ""));
 
   auto scene = std::make_unique<Scene>(engine, name, buildIndex);
   ObjectBuilder builder(&store_, *scene);

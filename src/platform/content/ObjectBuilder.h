@@ -21,10 +21,10 @@ class ObjectBuilder {
   // `store` may be null when no content is attached (then asset references fail clearly).
   ObjectBuilder(AssetStore* store, Scene& scene) : store_(store), scene_(scene) {}
 
-  // Builds `spec`, read from `file`, under `parent` (nullptr: a root of the scene). With
+  // Builds `description`, read from `file`, under `parent` (nullptr: a root of the scene). With
   // `inactive` the new object starts inactive whatever the content says (its own active
   // value is returned through `contentActive`).
-  SceneObject& build(const ObjectSpec& spec, SceneObject* parent, const std::string& file,
+  SceneObject& build(const ObjectDescription& description, SceneObject* parent, const std::string& file,
                      bool inactive = false, bool* contentActive = nullptr);
   // Builds a template's tree; its values resolve against the new copy's root.
   SceneObject& buildTemplate(const ObjectTemplate& source, SceneObject* parent, bool inactive = false,
@@ -37,13 +37,13 @@ class ObjectBuilder {
  private:
   struct Pending {
     Component* component;
-    const FieldValueSpec* value;
+    const FieldValueDescription* value;
     const std::string* file;
     const std::string* where;
     SceneObject* scopeRoot;  // nullptr: the scene
   };
 
-  SceneObject& buildNode(const ObjectSpec& spec, SceneObject* parent, const std::string& file,
+  SceneObject& buildNode(const ObjectDescription& description, SceneObject* parent, const std::string& file,
                          SceneObject* scopeRoot, bool opensScope);
   [[noreturn]] void fail(const std::string& file, const std::string& where, const std::string& message) const;
 

@@ -15,20 +15,20 @@ namespace barn {
 
 namespace {
 
-class SpecReader {
+class DescriptionReader {
  public:
-  SpecReader(AssetStore& store, const std::string& file) : store_(store), file_(file) {}
+  DescriptionReader(AssetStore& store, const std::string& file) : store_(store), file_(file) {}
 
-  ObjectSpec read(const nlohmann::json& json, const std::string& parentWhere) {
-    ObjectSpec spec;
+  ObjectDescription read(const nlohmann::json& json, const std::string& parentWhere) {
+    ObjectDescription description;
     if (!json.is_object())
       failAt(parentWhere.empty() ? "(top)" : parentWhere + "/?", "an object must be a JSON object");
     bool isUse = json.contains("template");
     if (json.contains("name")) {
       if (!json["name"].is_string() || json["name"].get<std::string>().empty())
         failAt(parentWhere + "/?", "\"name\" must be a non-empty string");
-      spec.name = json["name"].get<std::string>();
-      spec.hasName = true;
+      description.name = json["name"].get<std::string>();
+      description.hasName = true;
     } else if (!isUse) {
       failAt(parentWhere.empty() ? "(top)" : parentWhere + "/?", "an object needs a \"name\"");
     }
@@ -37,51 +37,52 @@ class SpecReader {
       const nlohmann::json& path = json["template"];
       if (!path.is_string()) failAt(parentWhere + "/?", "\"template\" must be a content path");
       try {
-        spec.use = &store_.get<ObjectTemplate>(path.get<std::string>());
+        description.use = &store_.get<ObjectTemplate>(path.get<std::string>());
       } catch (const ContentError& error) {
-        failAt(whereOf(parentWhere, spec.hasName ? spec.name : path.get<std::string>()),
+        failAt(whereOf(parentWhere, description.hasName ? description.name : path.get<std::string>()),
                std::string("template: ") + error.what());
       }
-      if (!spec.hasName) spec.name = spec.use->root().name;
+      if (!description.hasName) description.name = description.use->root().name;
     }
-    spec.where = whereOf(parentWhere, spec.name);
+    description.where = whereOf(parentWhere, description.name);
 
     for (auto& [key, value] : json.items()) {
       if (key == "name" || key == "template") continue;
       if (key == "tag") {
-        if (!value.is_string()) failAt(spec.where, "\"tag\" must be a string");
-        spec.tag = value.get<std::string>();
-        spec.hasTag = true;
+        if (!value.is_string()) failAt(description.where, "\"tag\" must be a string");
+        description.tag = value.get<std::string>();
+        description.hasTag = true;
       } else if (key == "layer") {
         if (!value.is_number_integer() || value.get<long long>() < 0 || value.get<long long>() > 31)
-          failAt(spec.where, "\"layer\" must be a whole number from 0 to 31, found " + value.dump());
-        spec.layer = value.get<int>();
-        spec.hasLayer = true;
+          failAt(description.where, "\"layer\" must be a whole number from 0 to 31, found " + value.dump());
+        description.layer = value.get<int>();
+        description.hasLayer = true;
       } else if (key == "active") {
-        spec.active = readBool(value, spec.where, key);
-        spec.hasActive = true;
+        description.active = readBool(value, description.where, key);
+        description.hasActive = true;
       } else if (key == "static") {
-        spec.isStatic = readBool(value, spec.where, key);
-        spec.hasStatic = true;
+        description.isStatic = readBool(value, description.where, key);
+        description.hasStatic = true;
       } else if (key == "position") {
-        spec.position = readVector(value, spec.where, key);
-        spec.hasPosition = true;
+        description.position = readVector(value, description.where, key);
+        description.hasPosition = true;
       } else if (key == "rotation") {
-        spec.rotation = readVector(value, spec.where, key);
-        spec.hasRotation = true;
+        description.rotation = readVector(value, description.where, key);
+        description.hasRotation = true;
       } else if (key == "scale") {
-        spec.scale = readVector(value, spec.where, key);
-        spec.hasScale = true;
+        description.scale = readVector(value, description.where, key);
+        description.hasScale = true;
       } else if (key == "components" && !isUse) {
-        if (!value.is_array()) failAt(spec.where, "\"components\" must be an array");
-        for (auto& component : value) spec.components.push_back(readComponent(component, spec.where));
+        if (!value.is_array()) failAt(description.where, "\"components\" must be an array");
+        for (auto& component : value)
+          description.components.push_back(readComponent(component, description.where));
       } else if (key == "children") {
-        if (!value.is_array()) failAt(spec.where, "\"children\" must be an array");
-        for (auto& child : value) spec.children.push_back(read(child, spec.where));
+        if (!value.is_array()) failAt(description.where, "\"children\" must be an array");
+        for (auto& child : value) description.children.push_back(read(child, description.where));
       } else if (key == "overrides" && isUse) {
-        readOverrides(value, spec);
+        readOverrides(value, description);
       } else {
-        failAt(spec.where,
+        failAt(description.where,
                "unknown member \"" + key + "\"" +
                    (isUse ? " (a template use has template, name, tag, layer, active, static, position, "
                             "rotation, scale, children and overrides)"
@@ -89,7 +90,7 @@ class SpecReader {
                             "scale, components and children)"));
       }
     }
-    return spec;
+    return description;
   }
 
  private:
@@ -126,11 +127,11 @@ class SpecReader {
     return *type;
   }
 
-  std::vector<FieldValueSpec> readFields(const nlohmann::json& fields, const TypeInfo& type,
-                                         const std::string& where) const {
+  std::vector<FieldValueDescription> readFields(const nlohmann::json& fields, const TypeInfo& type,
+                                                const std::string& where) const {
     if (!fields.is_object())
       failAt(where, "the fields of component " + type.name() + " must be a JSON object");
-    std::vector<FieldValueSpec> result;
+    std::vector<FieldValueDescription> result;
     for (auto& [name, value] : fields.items()) {
       const FieldInfo* field = type.field(name);
       if (!field) failField(where, type.name(), name, type.name() + " has no field of that name");
@@ -139,36 +140,37 @@ class SpecReader {
     return result;
   }
 
-  ComponentSpec readComponent(const nlohmann::json& json, const std::string& where) const {
+  ComponentDescription readComponent(const nlohmann::json& json, const std::string& where) const {
     if (!json.is_object()) failAt(where, "a component must be {\"type\": ..., \"fields\": {...}}");
-    ComponentSpec spec;
-    spec.type = &componentType(json.contains("type") ? json["type"] : nlohmann::json(), where);
+    ComponentDescription description;
+    description.type = &componentType(json.contains("type") ? json["type"] : nlohmann::json(), where);
     for (auto& [key, value] : json.items()) {
       if (key == "type") continue;
       if (key == "fields") {
-        spec.fields = readFields(value, *spec.type, where);
+        description.fields = readFields(value, *description.type, where);
       } else if (key == "enabled") {
-        spec.enabled = readBool(value, where, key);
+        description.enabled = readBool(value, where, key);
       } else {
-        failAt(where, "component " + spec.type->name() + ": unknown member \"" + key +
+        failAt(where, "component " + description.type->name() + ": unknown member \"" + key +
                           "\" (a component has type, enabled and fields)");
       }
     }
-    return spec;
+    return description;
   }
 
-  void readOverrides(const nlohmann::json& json, ObjectSpec& spec) const {
-    if (!json.is_object()) failAt(spec.where, "\"overrides\" must map object paths to component values");
+  void readOverrides(const nlohmann::json& json, ObjectDescription& description) const {
+    if (!json.is_object())
+      failAt(description.where, "\"overrides\" must map object paths to component values");
     for (auto& [path, components] : json.items()) {
-      std::string where = path.empty() ? spec.where : spec.where + "/" + path;
+      std::string where = path.empty() ? description.where : description.where + "/" + path;
       if (!components.is_object()) failAt(where, "an override must map component types to field values");
       for (auto& [typeName, fields] : components.items()) {
-        OverrideSpec override;
+        OverrideDescription override;
         override.path = path;
         override.where = where;
         override.type = &componentType(nlohmann::json(typeName), where);
         override.fields = readFields(fields, *override.type, where);
-        spec.overrides.push_back(std::move(override));
+        description.overrides.push_back(std::move(override));
       }
     }
   }
@@ -177,22 +179,22 @@ class SpecReader {
   const std::string& file_;
 };
 
-size_t countObjects(const ObjectSpec& spec) {
-  size_t n = spec.use ? spec.use->objectCount() : 1;
-  for (auto& child : spec.children) n += countObjects(child);
+size_t countObjects(const ObjectDescription& description) {
+  size_t n = description.use ? description.use->objectCount() : 1;
+  for (auto& child : description.children) n += countObjects(child);
   return n;
 }
 
-bool contentActive(const ObjectSpec& spec) {
-  if (spec.use && !spec.hasActive) return contentActive(spec.use->root());
-  return spec.active;
+bool contentActive(const ObjectDescription& description) {
+  if (description.use && !description.hasActive) return contentActive(description.use->root());
+  return description.active;
 }
 
 }  // namespace
 
-ObjectSpec parseObjectSpec(const nlohmann::json& json, AssetStore& store, const std::string& file,
-                           const std::string& parentWhere) {
-  return SpecReader(store, file).read(json, parentWhere);
+ObjectDescription parseObjectDescription(const nlohmann::json& json, AssetStore& store,
+                                         const std::string& file, const std::string& parentWhere) {
+  return DescriptionReader(store, file).read(json, parentWhere);
 }
 
 size_t ObjectTemplate::objectCount() const {
@@ -205,7 +207,7 @@ void registerTemplateLoader(AssetLoaders& loaders) {
       if (key != "type" && key != "object")
         context.fail("\"" + key + "\"", "unknown member (a template has \"type\" and \"object\")");
     if (!json.contains("object")) context.fail("", "a template needs its \"object\"");
-    ObjectSpec root = parseObjectSpec(json["object"], context.store(), context.path(), "");
+    ObjectDescription root = parseObjectDescription(json["object"], context.store(), context.path(), "");
     return std::unique_ptr<Asset>(std::make_unique<ObjectTemplate>(std::move(root)));
   });
 }
@@ -278,11 +280,11 @@ class BuildFieldContext : public FieldContext {
   SceneObject* scopeRoot_ = nullptr;
 };
 
-void placeLocally(SceneObject& object, const ObjectSpec& spec) {
+void placeLocally(SceneObject& object, const ObjectDescription& description) {
   Transform& transform = object.transform();
-  transform.setLocalPosition(spec.position);
-  if (spec.rotation != Vector3::zero()) transform.setLocalEulerAngles(spec.rotation);
-  transform.setLocalScale(spec.scale);
+  transform.setLocalPosition(description.position);
+  if (description.rotation != Vector3::zero()) transform.setLocalEulerAngles(description.rotation);
+  transform.setLocalScale(description.scale);
 }
 
 }  // namespace
@@ -293,12 +295,12 @@ void ObjectBuilder::fail(const std::string& file, const std::string& where,
   throw ContentError(shown + ": object \"" + where + "\": " + message);
 }
 
-SceneObject& ObjectBuilder::build(const ObjectSpec& spec, SceneObject* parent, const std::string& file,
-                                  bool inactive, bool* activeInContent) {
-  if (activeInContent) *activeInContent = contentActive(spec);
+SceneObject& ObjectBuilder::build(const ObjectDescription& description, SceneObject* parent,
+                                  const std::string& file, bool inactive, bool* activeInContent) {
+  if (activeInContent) *activeInContent = contentActive(description);
   forceNext_ = inactive;
   recordNext_ = true;
-  return buildNode(spec, parent, file, nullptr, false);
+  return buildNode(description, parent, file, nullptr, false);
 }
 
 SceneObject& ObjectBuilder::buildTemplate(const ObjectTemplate& source, SceneObject* parent, bool inactive,
@@ -309,25 +311,26 @@ SceneObject& ObjectBuilder::buildTemplate(const ObjectTemplate& source, SceneObj
   return buildNode(source.root(), parent, source.path(), nullptr, true);
 }
 
-SceneObject& ObjectBuilder::buildNode(const ObjectSpec& spec, SceneObject* parent, const std::string& file,
-                                      SceneObject* scopeRoot, bool opensScope) {
-  if (spec.use) {
-    SceneObject& object = buildNode(spec.use->root(), parent, spec.use->path(), nullptr, true);
+SceneObject& ObjectBuilder::buildNode(const ObjectDescription& description, SceneObject* parent,
+                                      const std::string& file, SceneObject* scopeRoot, bool opensScope) {
+  if (description.use) {
+    SceneObject& object = buildNode(description.use->root(), parent, description.use->path(), nullptr, true);
     if (opensScope) scopeRoot = &object;
-    if (spec.hasName) object.setName(spec.name);
-    if (spec.hasTag) object.setTag(spec.tag);
-    if (spec.hasLayer) object.setLayer(spec.layer);
-    if (spec.hasStatic) object.setStatic(spec.isStatic);
-    if (spec.hasActive && &object != forcedRoot_) object.setActive(spec.active);
+    if (description.hasName) object.setName(description.name);
+    if (description.hasTag) object.setTag(description.tag);
+    if (description.hasLayer) object.setLayer(description.layer);
+    if (description.hasStatic) object.setStatic(description.isStatic);
+    if (description.hasActive && &object != forcedRoot_) object.setActive(description.active);
     Transform& transform = object.transform();
-    if (spec.hasPosition) transform.setLocalPosition(spec.position);
-    if (spec.hasRotation) transform.setLocalEulerAngles(spec.rotation);
-    if (spec.hasScale) transform.setLocalScale(spec.scale);
-    for (auto& child : spec.children) buildNode(child, &object, file, scopeRoot, false);
-    for (auto& override : spec.overrides) {
+    if (description.hasPosition) transform.setLocalPosition(description.position);
+    if (description.hasRotation) transform.setLocalEulerAngles(description.rotation);
+    if (description.hasScale) transform.setLocalScale(description.scale);
+    for (auto& child : description.children) buildNode(child, &object, file, scopeRoot, false);
+    for (auto& override : description.overrides) {
       SceneObject* target = override.path.empty() ? &object : object.find(override.path);
       if (!target)
-        fail(file, override.where, "the template \"" + spec.use->path() + "\" has no object at this path");
+        fail(file, override.where,
+             "the template \"" + description.use->path() + "\" has no object at this path");
       Component* component = nullptr;
       for (auto& candidate : target->components())
         if (candidate->alive() && candidate->typeInfo() == override.type) {
@@ -342,7 +345,8 @@ SceneObject& ObjectBuilder::buildNode(const ObjectSpec& spec, SceneObject* paren
     return object;
   }
 
-  SceneObject& object = parent ? parent->createChild(spec.name) : scene_.createObject(spec.name);
+  SceneObject& object =
+      parent ? parent->createChild(description.name) : scene_.createObject(description.name);
   if (recordNext_) {
     made_.push_back(&object);
     recordNext_ = false;
@@ -352,22 +356,22 @@ SceneObject& ObjectBuilder::buildNode(const ObjectSpec& spec, SceneObject* paren
     forcedRoot_ = &object;
     forceNext_ = false;
     object.setActive(false);
-  } else if (!spec.active) {
+  } else if (!description.active) {
     object.setActive(false);
   }
   if (opensScope) scopeRoot = &object;
-  object.setTag(spec.tag);
-  object.setLayer(spec.layer);
-  object.setStatic(spec.isStatic);
-  placeLocally(object, spec);
-  for (auto& componentSpec : spec.components) {
-    std::unique_ptr<Component> component = componentSpec.type->createComponent();
-    component->setEnabled(componentSpec.enabled);
+  object.setTag(description.tag);
+  object.setLayer(description.layer);
+  object.setStatic(description.isStatic);
+  placeLocally(object, description);
+  for (auto& componentDescription : description.components) {
+    std::unique_ptr<Component> component = componentDescription.type->createComponent();
+    component->setEnabled(componentDescription.enabled);
     Component& added = object.addComponent(std::move(component));
-    for (auto& value : componentSpec.fields)
-      pending_.push_back({&added, &value, &file, &spec.where, scopeRoot});
+    for (auto& value : componentDescription.fields)
+      pending_.push_back({&added, &value, &file, &description.where, scopeRoot});
   }
-  for (auto& child : spec.children) buildNode(child, &object, file, scopeRoot, false);
+  for (auto& child : description.children) buildNode(child, &object, file, scopeRoot, false);
   return object;
 }
 

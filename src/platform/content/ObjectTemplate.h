@@ -20,30 +20,30 @@ class TypeInfo;
 // --- The object format shared by scenes and templates, checked when the file is read ---
 
 // One field value as written in content; read into the component when the object is built.
-struct FieldValueSpec {
+struct FieldValueDescription {
   const FieldInfo* field = nullptr;
   nlohmann::json value;
 };
 
-struct ComponentSpec {
+struct ComponentDescription {
   const TypeInfo* type = nullptr;
   bool enabled = true;
-  std::vector<FieldValueSpec> fields;
+  std::vector<FieldValueDescription> fields;
 };
 
 // {"Child/Path": {"ComponentType": {"field": value}}} on a template use: values for the first
 // component of that type on the object at that path ("" is the template's root).
-struct OverrideSpec {
+struct OverrideDescription {
   std::string path;
   std::string where;  // the overridden object's path within the using file
   const TypeInfo* type = nullptr;
-  std::vector<FieldValueSpec> fields;
+  std::vector<FieldValueDescription> fields;
 };
 
 class ObjectTemplate;
 
 // One object of a scene or template file, or a use of a template in its place.
-struct ObjectSpec {
+struct ObjectDescription {
   std::string name;
   std::string where;  // its path within the file, for messages ("World/Player")
   std::string tag = "Untagged";
@@ -53,33 +53,33 @@ struct ObjectSpec {
   Vector3 position;
   Vector3 rotation;  // Euler degrees
   Vector3 scale = Vector3::one();
-  std::vector<ComponentSpec> components;
-  std::vector<ObjectSpec> children;
+  std::vector<ComponentDescription> components;
+  std::vector<ObjectDescription> children;
 
   // A template use: the template's tree, with what the use sets on top.
   const ObjectTemplate* use = nullptr;
   bool hasName = false, hasTag = false, hasLayer = false, hasActive = false, hasStatic = false;
   bool hasPosition = false, hasRotation = false, hasScale = false;
-  std::vector<OverrideSpec> overrides;
+  std::vector<OverrideDescription> overrides;
 };
 
 // Reads one object of `file` (a content path). `parentWhere` is the path of the enclosing
 // object in that file ("" at the top). Templates it uses are loaded through `store`.
 // Throws ContentError naming the file, the object path and the field.
-ObjectSpec parseObjectSpec(const nlohmann::json& json, AssetStore& store, const std::string& file,
-                           const std::string& parentWhere);
+ObjectDescription parseObjectDescription(const nlohmann::json& json, AssetStore& store,
+                                         const std::string& file, const std::string& parentWhere);
 
 // A scene-object tree kept in content ({"type": "ObjectTemplate", "object": {...}}), copied
 // into running scenes with its component values.
 class ObjectTemplate : public Asset {
  public:
-  explicit ObjectTemplate(ObjectSpec root) : root_(std::move(root)) {}
-  const ObjectSpec& root() const { return root_; }
+  explicit ObjectTemplate(ObjectDescription root) : root_(std::move(root)) {}
+  const ObjectDescription& root() const { return root_; }
   // Objects in the tree, the root included.
   size_t objectCount() const;
 
  private:
-  ObjectSpec root_;
+  ObjectDescription root_;
 };
 
 // Registers the "ObjectTemplate" JSON asset type (done by the asset store's loader list).
