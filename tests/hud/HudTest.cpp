@@ -4,13 +4,11 @@
 #include <fstream>
 #include <functional>
 #include <optional>
-#include <random>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "ads/MainThreadWorker.h"
-#include "app/GameSetup.h"
 #include "game/GameManager.h"
 #include "persistence/JsonLoad.h"
 #include "platform/animation/Animator.h"

@@ -2,13 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameSetup.h"
 #include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
 #include "mechanics/CoinCollectable.h"

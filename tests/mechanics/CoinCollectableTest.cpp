@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "app/GameSetup.h"
 #include "game/GameManager.h"
 #include "mechanics/CoinCollectable.h"
 #include "persistence/JsonLoad.h"

@@ -4,11 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 
-#include "app/GameSetup.h"
 #include "persistence/BinaryFormatterInPersist.h"
 #include "persistence/JsonLoad.h"
 #include "platform/core/Engine.h"

@@ -5,11 +5,9 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "app/GameSetup.h"
 #include "game/GameManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/AssetStore.h"
