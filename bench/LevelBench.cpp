@@ -82,7 +82,6 @@ void BM_BuildLevel64(benchmark::State& state) {
     return;
   }
   auto scene = std::make_unique<Scene>(engine, "Bench Level");
-  scene->createObject("World");
   LevelLoader& loader = scene->createObject("Level Loader").addComponent<LevelLoader>();
   loader.setEnabled(false);  // built by hand below
   try {
@@ -97,15 +96,15 @@ void BM_BuildLevel64(benchmark::State& state) {
   }
   loader.levelTexture = &image;
   engine.setActiveScene(std::move(scene));
-  SceneObject& world = *engine.find("World");
-  loader.afilliete = &world;
   for (auto _ : state) {
+    state.PauseTiming();
+    SceneObject& world = engine.activeScene().createObject("World");
+    loader.afilliete = &world;
+    state.ResumeTiming();
     bool built = loader.BuildLevel();
     benchmark::DoNotOptimize(built);
     state.PauseTiming();
-    std::vector<SceneObject*> placed;
-    for (auto& child : world.children()) placed.push_back(child.get());
-    for (SceneObject* child : placed) child->destroy();
+    world.destroy();
     engine.frame(0.0f);  // releases the copies
     state.ResumeTiming();
   }

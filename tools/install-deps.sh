@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
   libbox2d-dev libopenal-dev libstb-dev
   nlohmann-json3-dev libfmt-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb
   fonts-dejavu-core fonts-comic-neue
 )
 

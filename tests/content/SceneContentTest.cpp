@@ -163,17 +163,55 @@ TEST_F(SceneContentTest, TemplateCopiedWhileRunningIsBuiltBeforeItsHooks) {
             (std::vector<std::string>{"World/Rig:start", "World/Rig/Arm:start", "World/Rig/Arm/Hand:start"}));
 }
 
-TEST_F(SceneContentTest, TemplateCopyWithABadValueLeavesNothingBehind) {
+TEST_F(SceneContentTest, TemplateCopiesAreMadeFreshEachTime) {
   loadFarm();
-  auto& bad = store->get<ObjectTemplate>("templates/BadValue.json");
+  engine.frame(0.02f);
+  auto& rigTemplate = store->get<ObjectTemplate>("templates/Rig.json");
+  SceneObject& world = object("World");
+  SceneObject& first = instantiate(rigTemplate, &world);
+  // What happens to one copy stays with it.
+  first.getComponent<TestMover>()->speed = 9;
+  first.find("Arm")->getComponent<TestMover>()->partner = nullptr;
+  first.find("Arm/Hand")->destroy();
+  SceneObject& second = instantiate(rigTemplate, &world);
+  TestMover& mover = *second.getComponent<TestMover>();
+  EXPECT_FLOAT_EQ(mover.speed, 1);
+  EXPECT_EQ(mover.target.get(), second.find("Arm/Hand"));
+  EXPECT_EQ(second.find("Arm")->getComponent<TestMover>()->partner.get(), &mover);
+  EXPECT_EQ(second.find("Arm/Hand")->getComponent<TestMover>()->target.get(), &second);
+  EXPECT_EQ(mover.settings, &store->get<TestContentSettings>("assets/Settings.json"));
+  EXPECT_EQ(second.tag(), "Hunter");
+  EXPECT_EQ(second.layer(), 3);
+  expectNear(second.find("Arm/Hand")->transform().localPosition(), {0, 0, 1});
+  EXPECT_FALSE(second.find("Light")->activeSelf());
+  EXPECT_EQ(second.find("Light")->getComponent<TestLabel>()->text, "off");
+}
+
+// A value that does not fit fails every copy, not only the first, and no half-built copy stays.
+class SceneContentBadTemplateTest : public SceneContentTest,
+                                    public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SceneContentBadTemplateTest, EveryCopyFailsAndLeavesNothingBehind) {
+  loadFarm();
+  auto& bad = store->get<ObjectTemplate>(std::string("templates/") + GetParam());
   engine.frame(0.02f);
   TestMover::calls().clear();
   size_t before = engine.activeScene().objectCount();
-  EXPECT_THROW(instantiate(bad, &object("World")), ContentError);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      instantiate(bad, &object("World"));
+      ADD_FAILURE() << "copy " << attempt << " did not fail";
+    } catch (const ContentError& error) {
+      EXPECT_NE(std::string(error.what()).find(GetParam()), std::string::npos) << error.what();
+    }
+  }
   engine.frame(0.02f);
   EXPECT_EQ(engine.activeScene().objectCount(), before);
-  EXPECT_TRUE(TestMover::calls().empty());  // no hook of the failed copy ran
+  EXPECT_TRUE(TestMover::calls().empty());  // no hook of a failed copy ran
 }
+
+INSTANTIATE_TEST_SUITE_P(Values, SceneContentBadTemplateTest,
+                         ::testing::Values("BadValue.json", "BadReference.json"));
 
 TEST_F(SceneContentTest, LiveObjectCopyRemapsReferencesIntoTheCopy) {
   loadFarm();

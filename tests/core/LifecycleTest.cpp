@@ -131,6 +131,9 @@ TEST_F(LifecycleTest, DestroyedComponentIsCalledNoMoreAndRefsReadEmpty) {
   EXPECT_EQ(calls, (std::vector<std::string>{"x:disable", "x:destroy"}));
   EXPECT_FALSE(componentRef);
   EXPECT_FALSE(objectRef);
+  // A Ref first taken after the end (the memory is held until the frame ends) is empty too.
+  EXPECT_FALSE(Ref<SceneObject>(object));
+  EXPECT_FALSE(Ref<Recorder>(recorder));
   EXPECT_EQ(engine.find("X"), nullptr);
   calls.clear();
   engine.frame(0.05f);

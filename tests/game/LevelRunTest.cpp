@@ -2,19 +2,17 @@
 
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/GameSetup.h"
 #include "game/GameManager.h"
-#include "levels/LevelDesign.h"
 #include "persistence/JsonLoad.h"
 #include "platform/core/Engine.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PlayerControl.h"
 #include "support/HeadlessGame.h"
+#include "support/LevelSolutions.h"
 
 namespace barn {
 namespace {
@@ -59,15 +57,6 @@ class LevelRunTest : public ::testing::Test {
       if (pig->activeCollision && !pig->inMove && t > 0.1f) return;
     }
   }
-  levels::LevelAnalysis solve(const std::string& level) {
-    std::ifstream file(std::filesystem::path(BARNSLIDE_LEVEL_SOURCES) / (level + ".txt"));
-    std::stringstream text;
-    text << file.rdbuf();
-    std::string error;
-    auto design = levels::parseLevelText(text.str(), level, &error);
-    EXPECT_TRUE(design) << error;
-    return design ? levels::analyse(*design) : levels::LevelAnalysis{};
-  }
   void tapControlBoundTo(const std::string& binding) {
     for (auto& control : dumpControls(engine)) {
       if (control.value("binding", "") != binding || !control.value("active", false)) continue;
@@ -83,13 +72,9 @@ class LevelRunTest : public ::testing::Test {
   void playLevel(const std::string& level) {
     ASSERT_EQ(engine.activeScene().name(), "FasesOficiais - " + level);
     run(1.0f);  // the loading screen lifts
-    levels::LevelAnalysis analysis = solve(level);
-    ASSERT_TRUE(analysis.solvable) << level;
-    for (levels::Direction direction : analysis.solution) {
-      const char* key = direction == levels::Direction::Up      ? "Up"
-                        : direction == levels::Direction::Down  ? "Down"
-                        : direction == levels::Direction::Right ? "Right"
-                                                                : "Left";
+    const std::vector<std::string> solution = levelSolution(level);
+    ASSERT_FALSE(solution.empty()) << level;
+    for (const std::string& key : solution) {
       player.keys.push_back(key);
       untilAtRest();
     }

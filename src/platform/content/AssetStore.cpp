@@ -1,6 +1,7 @@
 #include "platform/content/AssetStore.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <system_error>
@@ -120,6 +121,8 @@ bool assetReferencePath(const nlohmann::json& value, std::string& out) {
 // --- The store ---
 
 AssetStore::AssetStore(fs::path contentRoot) : root_(std::move(contentRoot)) {
+  static std::atomic<uint64_t> lastSerial{0};
+  serial_ = ++lastSerial;
   std::error_code error;
   fs::path canonical = fs::weakly_canonical(fs::absolute(root_), error);
   if (!error) root_ = canonical;

@@ -66,6 +66,8 @@ class AssetStore : public EngineSystem {
   ~AssetStore() override;
 
   const std::filesystem::path& contentRoot() const { return root_; }
+  // Tells stores apart over a run (never 0, never reused), for what is kept per store.
+  uint64_t serial() const { return serial_; }
 
   // Loads once; throws ContentError naming the file (and field) on any failure.
   Asset& load(const std::string& path);
@@ -94,6 +96,7 @@ class AssetStore : public EngineSystem {
 
  private:
   std::filesystem::path root_;
+  uint64_t serial_;
   std::map<std::string, std::unique_ptr<Asset>> assets_;
   std::vector<std::string> loading_;  // detects files that include themselves
 };

@@ -29,12 +29,7 @@ class ObjectBuilder {
   // Builds a template's tree; its values resolve against the new copy's root.
   SceneObject& buildTemplate(const ObjectTemplate& source, SceneObject* parent, bool inactive = false,
                              bool* contentActive = nullptr);
-  // Reads every recorded field value into its component. Throws ContentError.
-  void setFields();
-  // The roots this builder made (for clean-up after a failure).
-  const std::vector<SceneObject*>& made() const { return made_; }
-
- private:
+  // A field value recorded by the build, read by setFields.
   struct Pending {
     Component* component;
     const FieldValueDescription* value;
@@ -43,6 +38,15 @@ class ObjectBuilder {
     SceneObject* scopeRoot;  // nullptr: the scene
   };
 
+  // Reads every recorded field value into its component. Throws ContentError.
+  void setFields();
+  // Hands over the values recorded so far (setFields then reads only those added again).
+  std::vector<Pending> takePending() { return std::move(pending_); }
+  void addPending(const Pending& value) { pending_.push_back(value); }
+  // The roots this builder made (for clean-up after a failure).
+  const std::vector<SceneObject*>& made() const { return made_; }
+
+ private:
   SceneObject& buildNode(const ObjectDescription& description, SceneObject* parent, const std::string& file,
                          SceneObject* scopeRoot, bool opensScope);
   [[noreturn]] void fail(const std::string& file, const std::string& where, const std::string& message) const;

@@ -4,6 +4,7 @@
 
 #include "platform/content/AssetStore.h"
 #include "platform/content/ObjectBuilder.h"
+#include "platform/content/TemplatePrototype.h"
 #include "platform/core/Engine.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/scene/Scene.h"
@@ -197,8 +198,19 @@ ObjectDescription parseObjectDescription(const nlohmann::json& json, AssetStore&
   return DescriptionReader(store, file).read(json, parentWhere);
 }
 
+ObjectTemplate::ObjectTemplate(ObjectDescription root) : root_(std::move(root)) {}
+
+ObjectTemplate::~ObjectTemplate() = default;
+
 size_t ObjectTemplate::objectCount() const {
   return countObjects(root_);
+}
+
+const TemplatePrototype& ObjectTemplate::prototype(Engine& engine, AssetStore* store) const {
+  const uint64_t serial = store ? store->serial() : 0;
+  if (!prototype_ || prototype_->storeSerial() != serial)
+    prototype_ = std::make_unique<TemplatePrototype>(*this, engine, store);
+  return *prototype_;
 }
 
 void registerTemplateLoader(AssetLoaders& loaders) {
@@ -402,21 +414,13 @@ static SceneObject& copyTemplate(const ObjectTemplate& source, SceneObject* pare
   if (parent && !parent->alive())
     throw ContentError(source.path() + ": cannot copy under a destroyed object");
   Scene& scene = sceneFor(parent);
-  ObjectBuilder builder(scene.engine().system<AssetStore>(), scene);
-  SceneObject* copy = nullptr;
-  bool active = true;
-  try {
-    copy = &builder.buildTemplate(source, parent, true, &active);
-    builder.setFields();
-  } catch (...) {
-    for (SceneObject* made : builder.made())
-      if (made->alive()) made->destroy();
-    throw;
-  }
-  if (position) copy->transform().setPosition(*position);
-  if (rotation) copy->transform().setRotation(*rotation);
-  copy->setActive(active);
-  return *copy;
+  AssetStore* store = scene.engine().system<AssetStore>();
+  const TemplatePrototype& prototype = source.prototype(scene.engine(), store);
+  SceneObject& copy = prototype.copy(scene, parent, store);
+  if (position) copy.transform().setPosition(*position);
+  if (rotation) copy.transform().setRotation(*rotation);
+  copy.setActive(prototype.rootActive());
+  return copy;
 }
 
 SceneObject& instantiate(const ObjectTemplate& source, SceneObject* parent) {

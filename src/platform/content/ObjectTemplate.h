@@ -41,6 +41,8 @@ struct OverrideDescription {
 };
 
 class ObjectTemplate;
+class Engine;
+class TemplatePrototype;
 
 // One object of a scene or template file, or a use of a template in its place.
 struct ObjectDescription {
@@ -73,13 +75,18 @@ ObjectDescription parseObjectDescription(const nlohmann::json& json, AssetStore&
 // into running scenes with its component values.
 class ObjectTemplate : public Asset {
  public:
-  explicit ObjectTemplate(ObjectDescription root) : root_(std::move(root)) {}
+  explicit ObjectTemplate(ObjectDescription root);
+  ~ObjectTemplate() override;
   const ObjectDescription& root() const { return root_; }
   // Objects in the tree, the root included.
   size_t objectCount() const;
+  // The built form that copies resolving their assets through `store` are made from; built
+  // on first use and kept. Throws ContentError when the template does not build.
+  const TemplatePrototype& prototype(Engine& engine, AssetStore* store) const;
 
  private:
   ObjectDescription root_;
+  mutable std::unique_ptr<TemplatePrototype> prototype_;
 };
 
 // Registers the "ObjectTemplate" JSON asset type (done by the asset store's loader list).

@@ -14,15 +14,24 @@ class Tracked {
   Tracked& operator=(const Tracked&) = delete;
   virtual ~Tracked() = default;
 
-  bool alive() const { return token_ != nullptr; }
-  std::weak_ptr<const void> watch() const { return token_; }
+  bool alive() const { return alive_; }
+  // The token Refs watch; made when the first Ref is taken, since most things never get one.
+  // Refs are taken on the main thread.
+  std::weak_ptr<const void> watch() const {
+    if (alive_ && !token_) token_ = std::make_shared<int>(0);
+    return token_;
+  }
 
  protected:
   // Called exactly once by the owner when the thing stops existing for the game.
-  void endLife() { token_.reset(); }
+  void endLife() {
+    alive_ = false;
+    token_.reset();
+  }
 
  private:
-  std::shared_ptr<const void> token_ = std::make_shared<int>(0);
+  bool alive_ = true;
+  mutable std::shared_ptr<const void> token_;
 };
 
 // A weak reference: reads as empty once its target is destroyed. Never dangles.

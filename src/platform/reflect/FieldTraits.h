@@ -130,6 +130,7 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <class T>
 struct FieldTraits<std::vector<T>> {
+  static constexpr bool refersToObjects = fieldRefersToObjects<T>();
   static void read(const nlohmann::json& v, FieldContext& c, std::vector<T>& out) {
     if (!v.is_array()) field_detail::wrongType(c, "an array", v);
     std::vector<T> result(v.size());
@@ -165,6 +166,7 @@ struct FieldTraits<std::vector<bool>> {
 // A reference to a scene object: {"object": "World/Player"}, or null for none.
 template <>
 struct FieldTraits<Ref<SceneObject>> {
+  static constexpr bool refersToObjects = true;
   static void read(const nlohmann::json& v, FieldContext& c, Ref<SceneObject>& out) {
     out = c.resolveObject(v);
   }
@@ -175,6 +177,7 @@ struct FieldTraits<Ref<SceneObject>> {
 // component of the field's type on that object is taken.
 template <class T>
 struct FieldTraits<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+  static constexpr bool refersToObjects = true;
   static void read(const nlohmann::json& v, FieldContext& c, Ref<T>& out) {
     SceneObject* object = c.resolveObject(v);
     if (!object) {

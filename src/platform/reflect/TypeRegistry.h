@@ -43,6 +43,9 @@ struct FieldInfo {
   std::string name;
   std::function<void(Tracked& owner, const nlohmann::json& value, FieldContext& context)> read;
   std::function<nlohmann::json(const Tracked& owner)> write;
+  // Copies the value from one owner of the type to another. Empty for values that name
+  // scene objects: a copy of those must be pointed at the copied objects instead.
+  std::function<void(Tracked& to, const Tracked& from)> copy;
 };
 
 struct OperationInfo {
@@ -96,6 +99,16 @@ struct FieldTraits;
 template <class A>
 struct OperationArg;
 
+// Whether values of a field type name scene objects; FieldTraits say so with
+// `static constexpr bool refersToObjects = true`.
+template <class M>
+constexpr bool fieldRefersToObjects() {
+  if constexpr (requires { FieldTraits<M>::refersToObjects; })
+    return FieldTraits<M>::refersToObjects;
+  else
+    return false;
+}
+
 template <class T>
 class TypeBuilder {
  public:
@@ -111,6 +124,10 @@ class TypeBuilder {
     info.write = [member](const Tracked& owner) {
       return FieldTraits<M>::write(static_cast<const T&>(owner).*member);
     };
+    if constexpr (std::is_copy_assignable_v<M> && !fieldRefersToObjects<M>())
+      info.copy = [member](Tracked& to, const Tracked& from) {
+        static_cast<T&>(to).*member = static_cast<const T&>(from).*member;
+      };
     info_.fields_.push_back(std::move(info));
     return *this;
   }
@@ -152,7 +169,11 @@ class TypeRegistry {
   template <class T>
   TypeBuilder<T> addComponent(const std::string& name) {
     TypeInfo& info = add(name, typeid(T));
-    info.makeComponent_ = [] { return std::unique_ptr<Component>(new T()); };
+    info.makeComponent_ = [&info] {
+      auto component = std::unique_ptr<Component>(new T());
+      component->typeInfo_ = &info;
+      return component;
+    };
     TypeBuilder<T> builder(info);
     if constexpr (requires { T::reflect(builder); }) T::reflect(builder);
     return builder;

@@ -71,6 +71,7 @@ class Component : public Tracked {
  private:
   friend class SceneObject;
   friend class Engine;
+  friend class TypeRegistry;
 
   SceneObject* object_ = nullptr;
   mutable const TypeInfo* typeInfo_ = nullptr;

@@ -72,6 +72,7 @@ std::string UiEvent<V>::describe() const {
 
 template <class V>
 struct FieldTraits<UiEvent<V>> {
+  static constexpr bool refersToObjects = true;  // the bindings' targets
   static void read(const nlohmann::json& v, FieldContext& c, UiEvent<V>& out) {
     if (!v.is_array()) field_detail::wrongType(c, "a list of bindings", v);
     std::vector<UiBinding> bindings;

@@ -1,5 +1,5 @@
-#include "platform/core/DriverAllocations.h"
 #include "platform/window/Window.h"
+#include "platform/core/DriverAllocations.h"
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
@@ -187,11 +187,24 @@ void Window::present() {
   SDL_GL_SwapWindow(window_);
 }
 
-int Window::run() {
-  using Clock = std::chrono::steady_clock;
+RenderSystem& Window::drawHere() {
   RenderSystem* renderer = engine_.system<RenderSystem>();
   if (!renderer) renderer = &engine_.addSystem<RenderSystem>(engine_);
-  renderer->setOutput(this);
+  if (renderer->output() != this) renderer->setOutput(this);
+  return *renderer;
+}
+
+bool Window::step(float deltaTime) {
+  drawHere();
+  if (engine_.quitRequested() || !pumpEvents()) return false;
+  engine_.frame(deltaTime);
+  present();
+  return true;
+}
+
+int Window::run() {
+  using Clock = std::chrono::steady_clock;
+  RenderSystem* renderer = &drawHere();
   auto last = Clock::now();
   while (!engine_.quitRequested() && pumpEvents()) {
     auto frameStart = Clock::now();

@@ -41,6 +41,9 @@ class Window : public RenderOutput {
   bool paused() const { return paused_; }
   // Runs frames until the window closes or the game quits. Returns the exit code.
   int run();
+  // One pass of that loop with a given frame time and no pacing: the events, the frame, the
+  // picture. False (and no frame) once the window is asked to close or the game quits.
+  bool step(float deltaTime);
 
   bool beginFrame(RenderTarget& target) override;
   void makeCurrent() override;
@@ -52,6 +55,8 @@ class Window : public RenderOutput {
   Window(Engine& engine) : engine_(engine) {}
   void updateScreen();
   void setPaused(bool paused);
+  // Makes the engine's renderer (added when missing) draw into this window.
+  RenderSystem& drawHere();
 
   Engine& engine_;
   SDL_Window* window_ = nullptr;

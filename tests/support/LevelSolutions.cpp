@@ -1,0 +1,37 @@
+#include "support/LevelSolutions.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "levels/LevelDesign.h"
+
+namespace barn {
+
+std::vector<std::string> levelSolution(const std::string& level) {
+  std::ifstream file(std::filesystem::path(BARNSLIDE_LEVEL_SOURCES) / (level + ".txt"));
+  std::stringstream text;
+  text << file.rdbuf();
+  std::string error;
+  auto design = levels::parseLevelText(text.str(), level, &error);
+  if (!design) {
+    ADD_FAILURE() << "level " << level << ": " << error;
+    return {};
+  }
+  levels::LevelAnalysis analysis = levels::analyse(*design);
+  if (!analysis.solvable) {
+    ADD_FAILURE() << "level " << level << " has no way to its goal";
+    return {};
+  }
+  std::vector<std::string> keys;
+  for (levels::Direction direction : analysis.solution)
+    keys.push_back(direction == levels::Direction::Up      ? "Up"
+                   : direction == levels::Direction::Down  ? "Down"
+                   : direction == levels::Direction::Right ? "Right"
+                                                           : "Left");
+  return keys;
+}
+
+}  // namespace barn
