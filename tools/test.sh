@@ -39,6 +39,7 @@ case "$mode" in
   asan)
     build_dir="${BARNSLIDE_BUILD_DIR:-$root/build-asan}"
     cmake_args+=(-DBARNSLIDE_SANITIZE=ON -DBARNSLIDE_BENCH=OFF)
+    export LSAN_OPTIONS="suppressions=$root/tests/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     ;;
   tsan)
     build_dir="${BARNSLIDE_BUILD_DIR:-$root/build-tsan}"
@@ -53,7 +54,8 @@ if command -v ccache >/dev/null 2>&1; then
   cmake_args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 
-# Tests never need a display or a sound card: SDL and OpenAL fall back to their headless drivers.
+# Tests need no display and no sound card: SDL and OpenAL fall back to their headless drivers
+# (the tests that open a real window start an X server of their own when there is none).
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"

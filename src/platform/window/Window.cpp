@@ -66,6 +66,7 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
     if (error) *error = sdlError("no OpenGL ES 3.0 context");
     return nullptr;  // the destructor closes the window
   }
+  keepGraphicsDriversLoaded();
   window->fullscreen_ = options.fullscreen;
   SDL_SetWindowMinimumSize(window->window_, 180, 320);
   window->updateScreen();
