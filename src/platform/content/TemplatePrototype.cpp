@@ -49,8 +49,12 @@ bool TemplatePrototype::rootActive() const {
 }
 
 SceneObject& TemplatePrototype::copy(Scene& scene, SceneObject* parent, AssetStore* store) const {
-  std::vector<SceneObject*> made(nodes_.size());
-  std::vector<Component*> components(parts_.size());
+  // No hook runs while a copy is built (its root is inactive), so nothing can copy this
+  // template again meanwhile and the scratch lists can be reused.
+  std::vector<SceneObject*>& made = madeScratch_;
+  std::vector<Component*>& components = componentScratch_;
+  made.assign(nodes_.size(), nullptr);
+  components.assign(parts_.size(), nullptr);
   for (size_t i = 0; i < nodes_.size(); ++i) {
     const Node& node = nodes_[i];
     const SceneObject& source = *node.source;

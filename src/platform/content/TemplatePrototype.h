@@ -65,6 +65,9 @@ class TemplatePrototype {
   std::vector<Node> nodes_;
   std::vector<Part> parts_;
   std::vector<ObjectValue> objectValues_;
+  // What one copy has made so far, by node and by part.
+  mutable std::vector<SceneObject*> madeScratch_;
+  mutable std::vector<Component*> componentScratch_;
 };
 
 }  // namespace barn
