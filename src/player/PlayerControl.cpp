@@ -444,6 +444,9 @@ void PlayerControl::onContactBegin(const Contact& contact) {
     startSequence(InMove());
     if (playAnimChoque) playerInAnim = false;
     blRight = blLeft = blUp = blDown = false;
+    // A push (the alien's bounce, a portal's exit) ends here too: resuming from a later pause
+    // must not push the resting animal again.
+    lastCallMyRB = 0;
     if (myAnim) myAnim->setBool("Action", false);
     if (myRb) myRb->setVelocity(Vector3::zero());
     if (psTrail) psTrail->stop();
@@ -589,11 +592,12 @@ void PlayerControl::RevivePlayer() {
     ui->TimeAfterChoseZero();
   }
   DesabledMyBoxs(true);
-  // Back at rest at the start: the four sides free, no direction driven; the sensors block
+  // Back at rest at the start: the four sides free, no direction driven or pushed; the sensors block
   // the walled sides again at the next physics step.
   if (myRb) myRb->setVelocity(Vector3::zero());
   if (myAnim) myAnim->setBool("Action", false);
   blRight = blLeft = blUp = blDown = false;
+  lastCallMyRB = 0;
   blRightTrigger = blLeftTrigger = blUpTrigger = blDownTrigger = true;
   activeCollision = true;
   inMove = false;

@@ -209,6 +209,28 @@ TEST_F(PlayerLifecycleTest, ReviveReturnsToTheStartWithTheFourSidesFreeAndNoDire
   EXPECT_TRUE(manager->endGame);
 }
 
+TEST_F(PlayerLifecycleTest, AnAnimalRevivedAfterDyingWhilePushedStaysAtRestThroughAPause) {
+  buildLevel({3, 2});
+  SceneObject& alien = engine.activeScene().createObject("Alien");
+  alien.setTag("ET");
+  alien.transform().setPosition({5, 0.5f, 2});
+  alien.addComponent<BoxCollider>().setSize({0.6f, 1, 0.6f});
+  place(tile("templates/tiles/Spikes.json"), {1, 2});
+  step(2);
+  swipe({12, 0});
+  step(30);
+  ASSERT_TRUE(manager->dead) << "bounced by the alien onto the spikes";
+  manager->dead = false;
+  player().RevivePlayer();
+  step(2);
+  manager->PauseGame(true);
+  step(2);
+  manager->PauseGame(false);
+  step(30);
+  EXPECT_EQ(position(), (Vector3{3, 0.5f, 2}));
+  EXPECT_FALSE(manager->dead);
+}
+
 // The shop copies the skin in use into the current skin; the animal takes its look from it.
 class PlayerSkinTest : public testing_support::PlayerTest {
  protected:

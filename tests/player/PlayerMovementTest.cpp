@@ -246,6 +246,30 @@ TEST_F(PlayerTest, PauseStopsTheAnimalAndResumePushesItOn) {
   EXPECT_EQ(position(), (Vector3{5, 0.5f, 2}));
 }
 
+TEST_F(PlayerTest, APushEndsAtTheWallSoALaterPauseLeavesTheAnimalAtRest) {
+  buildPen({1, 2});
+  SceneObject& alien = engine.activeScene().createObject("Alien");
+  alien.setTag("ET");
+  alien.transform().setPosition({4, 0.5f, 2});
+  alien.addComponent<BoxCollider>().setSize({0.6f, 1, 0.6f});
+  step(2);
+  swipe({12, 0});
+  step(30);
+  ASSERT_EQ(position(), (Vector3{1, 0.5f, 2})) << "bounced back to the left wall";
+  swipe({0, 12});
+  step(30);
+  swipe({12, 0});
+  step(30);
+  ASSERT_EQ(position(), (Vector3{5, 0.5f, 3})) << "the way left is open from here";
+  manager->PauseGame(true);
+  step(2);
+  manager->PauseGame(false);
+  step(30);
+  EXPECT_EQ(position(), (Vector3{5, 0.5f, 3})) << "the bounce ended long ago";
+  EXPECT_EQ(velocity().x, 0);
+  EXPECT_EQ(player().lastCallMyRB, 0);
+}
+
 TEST_F(PlayerTest, AnAnimalSlidingWhenPausedGoesOnFromItsMovementFlag) {
   buildPen({1, 2});
   step(2);
