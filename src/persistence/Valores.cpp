@@ -71,9 +71,12 @@ void readInt(const nlohmann::json& json, const std::string& name, int32_t& out) 
   auto it = json.find(name);
   if (it == json.end()) return;
   if (!it->is_number_integer()) wrongMember(name, "a whole number", *it);
-  const auto value = it->get<long long>();
-  if (value < INT32_MIN || value > INT32_MAX) wrongMember(name, "a 32-bit whole number", *it);
-  out = static_cast<int32_t>(value);
+  // Numbers above the signed 64-bit range arrive unsigned; reading them signed would wrap.
+  const bool inRange = it->is_number_unsigned()
+                           ? it->get<uint64_t>() <= static_cast<uint64_t>(INT32_MAX)
+                           : it->get<int64_t>() >= INT32_MIN && it->get<int64_t>() <= INT32_MAX;
+  if (!inRange) wrongMember(name, "a 32-bit whole number", *it);
+  out = static_cast<int32_t>(it->get<int64_t>());
 }
 
 void readFlags(const nlohmann::json& json, const std::string& name, std::vector<bool>& out) {

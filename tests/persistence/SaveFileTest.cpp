@@ -218,6 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"WrongMemberType", R"({"actualCoins": "lots"})"},
                       CorruptCase{"WrongArrayEntry", R"({"skinPurchase": [true, 1]})"},
                       CorruptCase{"OutOfRangeNumber", R"({"actualLevel": 3000000000})"},
+                      CorruptCase{"HugeUnsignedNumber", R"({"actualCoins": 18446744073709551615})"},
+                      CorruptCase{"FractionalNumber", R"({"actualCoins": 12.5})"},
                       CorruptCase{"NotAnObject", "[true, false]"}, CorruptCase{"Empty", ""}),
     [](const ::testing::TestParamInfo<CorruptCase>& param) { return std::string(param.param.name); });
 
