@@ -11,6 +11,7 @@
 #include "persistence/SOLogoHoofrun.h"
 #include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/reflect/OpArg.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/storage/Storage.h"
@@ -183,6 +184,34 @@ TEST_F(GameManagerTest, BatterySettingSetsShadowsAndFrameRate) {
   manager.ConfigBaterry(true);
   EXPECT_EQ(light->shadows, ShadowMode::Soft);
   EXPECT_EQ(engine.time().targetFrameRate, 60);
+}
+
+// The settings screen's controls call these by name; each applies the record at once.
+TEST_F(GameManagerTest, SettingsControlsApplyTheRecordByName) {
+  GameManager& manager = startLevel(1, 1, [](GameManager& m, Scene&) { m.setValorVibration = 40; });
+  struct Case {
+    const char* operation;
+    OpArg argument;
+    bool vibrationInRecord, shadowsInRecord;
+    int vibration;
+    ShadowMode shadows;
+    int frameRate;
+  };
+  for (const Case& c : {Case{"StartVibrationValor", {}, true, true, 40, ShadowMode::Soft, 60},
+                        Case{"StartBaterry", {}, true, false, 40, ShadowMode::None, 40},
+                        Case{"StartVibrationValor", {}, false, false, 0, ShadowMode::None, 40},
+                        Case{"ConfigVibration", true, false, false, 40, ShadowMode::None, 40},
+                        Case{"ConfigBaterry", true, true, false, 40, ShadowMode::Soft, 60},
+                        Case{"ConfigVibration", false, true, true, 0, ShadowMode::Soft, 60}}) {
+    SCOPED_TRACE(c.operation);
+    record().vibrationActive = c.vibrationInRecord;
+    record().shadowActive = c.shadowsInRecord;
+    ASSERT_TRUE(manager.typeInfo()->invoke(manager, c.operation, c.argument));
+    EXPECT_EQ(manager.valorVibration, c.vibration);
+    EXPECT_EQ(record().vibrationActive, c.vibration != 0);
+    EXPECT_EQ(light->shadows, c.shadows);
+    EXPECT_EQ(engine.time().targetFrameRate, c.frameRate);
+  }
 }
 
 TEST_F(GameManagerTest, HardModeObjectsFollowTheDifficulty) {
