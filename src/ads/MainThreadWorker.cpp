@@ -9,21 +9,47 @@ MainThreadWorker::~MainThreadWorker() {
 }
 
 void MainThreadWorker::onCreate() {
-  claimInstance(instance, this);
+  if (claimInstance(instance, this)) {
+    std::lock_guard lock(sharedMutex_);
+    shared_ = queue_;
+  }
 }
 
 void MainThreadWorker::onDestroy() {
+  {
+    std::lock_guard lock(sharedMutex_);
+    if (shared_.lock() == queue_) shared_.reset();
+  }
   std::deque<Job> dropped;  // destroyed after the lock is released
   std::lock_guard lock(queue_->mutex);
   queue_->closed = true;
   dropped.swap(queue_->jobs);
 }
 
+namespace {
+
+template <class Queue, class Job>
+bool append(Queue& queue, Job&& job) {
+  std::lock_guard lock(queue.mutex);
+  if (queue.closed) return false;
+  queue.jobs.push_back(std::forward<Job>(job));
+  return true;
+}
+
+}  // namespace
+
 void MainThreadWorker::AddJob(Job newJob) {
-  if (!newJob) return;
-  std::lock_guard lock(queue_->mutex);
-  if (queue_->closed) return;
-  queue_->jobs.push_back(std::move(newJob));
+  if (newJob) append(*queue_, std::move(newJob));
+}
+
+bool MainThreadWorker::AddSharedJob(Job newJob) {
+  if (!newJob) return false;
+  std::shared_ptr<Queue> queue;
+  {
+    std::lock_guard lock(sharedMutex_);
+    queue = shared_.lock();
+  }
+  return queue && append(*queue, std::move(newJob));
 }
 
 size_t MainThreadWorker::PendingJobs() const {

@@ -22,6 +22,9 @@ class MainThreadWorker : public Component {
   // Appends a job and returns at once; never runs it, even on the main thread. Safe from any
   // thread. A job added through an instance whose scene is gone never runs.
   void AddJob(Job newJob);
+  // AddJob on the shared instance, for any thread: `instance` itself may only be read on the
+  // main thread, where scenes come and go. False (the job dropped) when no instance is live.
+  static bool AddSharedJob(Job newJob);
 
   // Runs queued jobs until the queue is empty, including jobs added while draining. A job
   // that throws ends this drain (logged); the jobs behind it run at the next one.
@@ -44,6 +47,10 @@ class MainThreadWorker : public Component {
     bool closed = false;
   };
   std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
+
+  // The shared instance's queue, published for other threads.
+  static inline std::mutex sharedMutex_;
+  static inline std::weak_ptr<Queue> shared_;
 };
 
 }  // namespace barn

@@ -289,15 +289,12 @@ void UIManager::TimeAfterChoseZero() {
 // --- Queued pop-up operations ---
 
 void UIManager::queue(std::function<void()> work) {
-  MainThreadWorker* worker = MainThreadWorker::instance.get();
-  if (!worker) {
-    log().warning("UIManager: no main-thread job queue in the scene; the pop-up change is dropped");
-    return;
-  }
   // The job holds a weak reference: if the HUD's scene goes before the drain, the job does nothing.
-  worker->AddJob([self = self_, work = std::move(work)] {
+  bool queued = MainThreadWorker::AddSharedJob([self = self_, work = std::move(work)] {
     if (self) work();
   });
+  if (!queued)
+    log().warning("UIManager: no main-thread job queue in the scene; the pop-up change is dropped");
 }
 
 void UIManager::DisableAdButtons() {

@@ -80,5 +80,44 @@ TEST_F(MainThreadWorkerThreadTest, JobsOfAnUnloadedSceneNeverRun) {
   EXPECT_TRUE(ran.empty());
 }
 
+TEST_F(MainThreadWorkerThreadTest, SharedJobsFromAnotherThreadFollowTheLiveInstanceAcrossScenes) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> posted{0}, ranOnMain{0};
+  const std::thread::id mainThread = std::this_thread::get_id();
+  std::atomic<bool> wrongThread{false};
+  std::thread producer([&] {
+    while (!stop.load()) {
+      if (MainThreadWorker::AddSharedJob([&] {
+            if (std::this_thread::get_id() != mainThread) wrongThread = true;
+            ranOnMain.fetch_add(1);
+          }))
+        posted.fetch_add(1);
+      std::this_thread::yield();
+    }
+  });
+  // Scenes come and go under the producer, each with a worker of its own.
+  for (int round = 0; round < 20; ++round) {
+    auto scene = std::make_unique<Scene>(engine, "Jobs " + std::to_string(round));
+    scene->createObject("MainThreadWorker").addComponent<MainThreadWorker>();
+    engine.setActiveScene(std::move(scene));
+    // Until this scene's worker has run some of the producer's jobs.
+    const int before = ranOnMain.load();
+    for (int frame = 0; frame < 100000 && ranOnMain.load() == before; ++frame) {
+      engine.frame(1.0f / 60);
+      std::this_thread::yield();
+    }
+    EXPECT_GT(ranOnMain.load(), before) << "round " << round;
+  }
+  stop = true;
+  producer.join();
+  engine.frame(1.0f / 60);
+  EXPECT_FALSE(wrongThread);
+  EXPECT_LE(ranOnMain.load(), posted.load());  // jobs of unloaded scenes are dropped, never run twice
+
+  // With no live worker, a shared job is refused.
+  engine.setActiveScene(std::make_unique<Scene>(engine, "No Jobs"));
+  EXPECT_FALSE(MainThreadWorker::AddSharedJob([] {}));
+}
+
 }  // namespace
 }  // namespace barn
