@@ -227,12 +227,21 @@ void GameManager::NextSceneEnum(float time) {
   log().info("UimanagerLastFase");
 }
 
+bool GameManager::canOpen(const std::string& scene) const {
+  if (engine().isInBuildList(scene)) return true;
+  log().errorf("Scene '{}' cannot be loaded: it is not in the build list", scene);
+  return false;
+}
+
 void GameManager::ReturnFirstLevel(std::string nameLevel) {
+  // Checked before the loading screen covers the level, so that the player is never left behind it.
+  if (!canOpen(nameLevel)) return;
   ShowLoadingScreen();
   StartNextScene(0.8f, std::move(nameLevel));
 }
 
 void GameManager::NextFinalScene() {
+  if (!canOpen("Final Scene")) return;
   ShowLoadingScreen();
   StartNextScene(1.0f, "Final Scene");
 }
@@ -283,7 +292,9 @@ void GameManager::WinGame() {
   }
   EndGameCoinsSo();
   if (modeGame == ModeGame::arcade) {
-    if (lastLevelGame)
+    // Without the final scene in the game the win panel shows instead (its next control then
+    // opens the final pop-up), rather than a loading screen that would never lift.
+    if (lastLevelGame && canOpen("Final Scene"))
       ReturnFirstLevel("Final Scene");
     else if (hud)
       hud->WinHud();

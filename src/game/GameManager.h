@@ -126,6 +126,8 @@ class GameManager : public Component {
   void onUpdate() override;
 
  private:
+  // Whether `scene` is in the build list; logs the refusal when not.
+  bool canOpen(const std::string& scene) const;
   void LoadStringsPlay();
   void ActiveHardObjects();
   Sequence StartNextSceneSequence(float time, std::string scene);

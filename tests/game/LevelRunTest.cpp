@@ -13,6 +13,7 @@
 #include "player/PlayerControl.h"
 #include "support/HeadlessGame.h"
 #include "support/LevelSolutions.h"
+#include "ui/UIManager.h"
 
 namespace barn {
 namespace {
@@ -127,6 +128,38 @@ TEST_F(LevelRunTest, DeathInSubStageARestartsTheLevelAfterTheDelay) {
   EXPECT_NE(&engine.activeScene(), before);
   EXPECT_EQ(engine.activeScene().name(), "FasesOficiais - 1A");
 }
+
+// Level 3C ends the levels there are. Marked as the end of the whole game or not, a win there
+// opens the win panel (the final scene is not part of the game yet), and its next control shows
+// the matching end pop-up instead of loading a scene; the progress is saved.
+class LastLevelRunTest : public LevelRunTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LastLevelRunTest, WinningTheLastLevelShowsTheWinPanelThenItsEndPopUp) {
+  const bool endOfTheGame = GetParam();
+  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - 3C"));
+  GameManager::instance->lastLevelGame = endOfTheGame;
+  playLevel("3C");
+  run(2.5f);
+  UIManager& hud = *UIManager::instance;
+  ASSERT_TRUE(hud.winHudArcade);
+  EXPECT_TRUE(hud.winHudArcade->activeInHierarchy()) << "the win panel did not open";
+  EXPECT_EQ(endOfTheGame, Log::global().contains("Scene 'Final Scene' cannot be loaded"));
+  tapControlBoundTo("GameManager.NextScene");
+  run(1.2f);
+  EXPECT_EQ(engine.activeScene().name(), "FasesOficiais - 3C");
+  SceneObject* shown = (endOfTheGame ? hud.popUpEngGameFinal : hud.popUpEndGame).get();
+  SceneObject* hidden = (endOfTheGame ? hud.popUpEndGame : hud.popUpEngGameFinal).get();
+  ASSERT_TRUE(shown && hidden);
+  EXPECT_TRUE(shown->activeSelf());
+  EXPECT_FALSE(hidden->activeSelf());
+  EXPECT_TRUE(Log::global().contains("UimanagerLastFase"));
+  EXPECT_EQ(JsonLoad::instance->valores.actualLevel, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndMarks, LastLevelRunTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& mark) {
+                           return mark.param ? std::string("EndOfTheGame") : std::string("LastLevelForNow");
+                         });
 
 }  // namespace
 }  // namespace barn

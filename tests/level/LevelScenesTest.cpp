@@ -69,8 +69,9 @@ TEST_P(LevelScenesTest, LoadsAndBuildsAPlayableLevel) {
   EXPECT_EQ(manager->actualScene, "FasesOficiais - " + level);
   EXPECT_EQ(manager->actualLevel, level[0] - '0');
   EXPECT_EQ(manager->intSubFases, level[1] - 'A' + 1);
-  EXPECT_EQ(manager->lastLevelGame, level == "3C");
+  // 3C is the last level for now; the end of the whole game comes with its final scene.
   EXPECT_EQ(manager->lastLevel, level == "3C");
+  EXPECT_FALSE(manager->lastLevelGame);
 
   std::vector<CoinCollectable*> coins;
   world->getComponentsInChildren(coins);
