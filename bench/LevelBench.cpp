@@ -112,5 +112,29 @@ void BM_BuildLevel64(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildLevel64)->Unit(benchmark::kMicrosecond);
 
+// The builder's pass over the pixels alone: reading each colour and picking its template,
+// without copying anything (what the build costs beyond the copies).
+void BM_PickLevelTiles64(benchmark::State& state) {
+  Texture image;
+  if (!image.decodePng(levelPng())) {
+    state.SkipWithError("the level image did not decode");
+    return;
+  }
+  Engine engine;
+  auto scene = std::make_unique<Scene>(engine, "Bench Level");
+  LevelLoader& loader = scene->createObject("Level Loader").addComponent<LevelLoader>();
+  // Every colour of the image needs a template; which one does not matter here.
+  static ObjectTemplate tile{ObjectDescription{}};
+  loader.branco = loader.cinza50 = loader.verde10_00 = loader.vermelho10_00 = loader.nullreference = &tile;
+  loader.levelTexture = &image;
+  std::vector<ObjectTemplate*> tiles;
+  for (auto _ : state) {
+    bool complete = loader.pickTiles(tiles);
+    benchmark::DoNotOptimize(complete);
+    benchmark::DoNotOptimize(tiles.data());
+  }
+}
+BENCHMARK(BM_PickLevelTiles64)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace barn

@@ -190,12 +190,90 @@ ObjectTemplate* LevelLoader::GetTileBasedOnColor(Color color) const {
   return nullreference;
 }
 
+namespace {
+
+constexpr uint32_t packRgb(uint8_t r, uint8_t g, uint8_t b) {
+  return static_cast<uint32_t>(r) << 16 | static_cast<uint32_t>(g) << 8 | b;
+}
+
+// The palette by colour: an open-addressed table of 256 slots holding entry indices. The
+// colours are distinct, so at most one entry matches and the test order does not matter.
+class PaletteIndex {
+ public:
+  PaletteIndex() {
+    slots_.fill(kEmpty);
+    for (uint8_t i = 0; i < kPalette.size(); ++i) {
+      size_t at = hash(packRgb(kPalette[i].r, kPalette[i].g, kPalette[i].b));
+      while (slots_[at] != kEmpty) at = (at + 1) % slots_.size();
+      slots_[at] = i;
+    }
+  }
+  // The entry of an opaque colour, or -1.
+  int find(uint32_t rgb) const {
+    for (size_t at = hash(rgb);; at = (at + 1) % slots_.size()) {
+      const uint8_t i = slots_[at];
+      if (i == kEmpty) return -1;
+      if (packRgb(kPalette[i].r, kPalette[i].g, kPalette[i].b) == rgb) return i;
+    }
+  }
+
+ private:
+  static constexpr uint8_t kEmpty = 0xff;
+  static size_t hash(uint32_t rgb) { return (rgb * 2654435761u) >> 24; }
+  std::array<uint8_t, 256> slots_;
+};
+
+}  // namespace
+
 ObjectTemplate* LevelLoader::GetTileBasedOnBytes(const uint8_t rgba[4]) const {
   // With 8-bit channels the distance test above is exact equality of the four bytes.
   if (rgba[3] != 255) return nullreference;
-  for (const PaletteEntry& entry : kPalette)
-    if (entry.r == rgba[0] && entry.g == rgba[1] && entry.b == rgba[2]) return this->*entry.slot;
-  return nullreference;
+  static const PaletteIndex index;
+  const int entry = index.find(packRgb(rgba[0], rgba[1], rgba[2]));
+  return entry < 0 ? nullreference : this->*kPalette[static_cast<size_t>(entry)].slot;
+}
+
+bool LevelLoader::pickTiles(std::vector<ObjectTemplate*>& tiles) const {
+  const Texture& image = *levelTexture;
+  const int width = image.width(), height = image.height();
+  tiles.assign(static_cast<size_t>(width) * static_cast<size_t>(height), nullptr);
+  bool complete = true;
+  std::array<bool, kPaletteSize> reported{};
+  // Level images are painted in runs of one colour, so the last lookup is usually the answer.
+  uint32_t lastColour = 0;
+  ObjectTemplate* lastTile = nullptr;
+  bool looked = false;
+  const uint8_t* pixels = image.pixels().data();  // RGBA rows, the bottom row first
+  for (int x = 0; x < width; ++x) {
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* rgba =
+          pixels + (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+      const uint32_t colour = static_cast<uint32_t>(rgba[0]) << 24 | static_cast<uint32_t>(rgba[1]) << 16 |
+                              static_cast<uint32_t>(rgba[2]) << 8 | rgba[3];
+      if (!looked || colour != lastColour) {
+        lastTile = GetTileBasedOnBytes(rgba);
+        lastColour = colour;
+        looked = true;
+      }
+      ObjectTemplate* tile = lastTile;
+      if (!tile) {
+        for (size_t i = 0; i < kPaletteSize; ++i) {
+          const PaletteEntry& entry = kPalette[i];
+          if (rgba[3] == 255 && entry.r == rgba[0] && entry.g == rgba[1] && entry.b == rgba[2] &&
+              !reported[i]) {
+            reported[i] = true;
+            log().errorf(
+                "LevelLoader on '{}': the level image '{}' uses the palette entry '{}' (pixel {}, {}), "
+                "which has no template; the level is not built",
+                object().path(), levelTexture->path(), entry.name, x, y);
+          }
+        }
+        complete = false;
+      }
+      tiles[static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y)] = tile;
+    }
+  }
+  return complete;
 }
 
 bool LevelLoader::BuildLevel() {
@@ -212,36 +290,9 @@ bool LevelLoader::BuildLevel() {
     log().error(where + ": nullreference is not set; the level is not built");
     return false;
   }
-  const Texture& image = *levelTexture;
-  const int width = image.width(), height = image.height();
-  // Check every colour first, so that a palette entry without a template stops the build
-  // before anything is placed.
-  std::vector<ObjectTemplate*> tiles(static_cast<size_t>(width) * static_cast<size_t>(height));
-  bool complete = true;
-  std::array<bool, kPaletteSize> reported{};
-  for (int x = 0; x < width; ++x) {
-    for (int y = 0; y < height; ++y) {
-      uint8_t rgba[4];
-      image.pixelBytes(x, y, rgba);
-      ObjectTemplate* tile = GetTileBasedOnBytes(rgba);
-      if (!tile) {
-        for (size_t i = 0; i < kPaletteSize; ++i) {
-          const PaletteEntry& entry = kPalette[i];
-          if (rgba[3] == 255 && entry.r == rgba[0] && entry.g == rgba[1] && entry.b == rgba[2] &&
-              !reported[i]) {
-            reported[i] = true;
-            log().errorf(
-                "{}: the level image '{}' uses the palette entry '{}' (pixel {}, {}), "
-                "which has no template; the level is not built",
-                where, levelTexture->path(), entry.name, x, y);
-          }
-        }
-        complete = false;
-      }
-      tiles[static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y)] = tile;
-    }
-  }
-  if (!complete) return false;
+  const int width = levelTexture->width(), height = levelTexture->height();
+  std::vector<ObjectTemplate*> tiles;
+  if (!pickTiles(tiles)) return false;
 
   SceneObject* parent = afilliete.get();
   for (int x = 0; x < width; ++x) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "platform/reflect/Reflect.h"
 
@@ -69,6 +70,10 @@ class LevelLoader : public Component {
   // Builds the whole level under `afilliete`; returns false (after logging why) when the scene
   // is not set up to build one.
   bool BuildLevel();
+  // The build's first pass: the template of every pixel of `levelTexture`, column by column
+  // from the left, each column from the bottom up. False (after logging each palette entry that
+  // is used without a template) when some pixel has none.
+  bool pickTiles(std::vector<ObjectTemplate*>& tiles) const;
 
   void onStart() override;
 };
