@@ -21,14 +21,12 @@ class ObjectBuilder {
   // `store` may be null when no content is attached (then asset references fail clearly).
   ObjectBuilder(AssetStore* store, Scene& scene) : store_(store), scene_(scene) {}
 
-  // Builds `description`, read from `file`, under `parent` (nullptr: a root of the scene). With
-  // `inactive` the new object starts inactive whatever the content says (its own active
-  // value is returned through `contentActive`).
-  SceneObject& build(const ObjectDescription& description, SceneObject* parent, const std::string& file,
-                     bool inactive = false, bool* contentActive = nullptr);
+  // Builds `description`, read from `file`, under `parent` (nullptr: a root of the scene). The
+  // scene must not be live yet: no hook runs while the build and its field values are made.
+  SceneObject& build(const ObjectDescription& description, SceneObject* parent, const std::string& file);
   // Builds a template's tree; its values resolve against the new copy's root.
-  SceneObject& buildTemplate(const ObjectTemplate& source, SceneObject* parent, bool inactive = false,
-                             bool* contentActive = nullptr);
+  SceneObject& buildTemplate(const ObjectTemplate& source, SceneObject* parent);
+
   // A field value recorded by the build, read by setFields.
   struct Pending {
     Component* component;
@@ -43,8 +41,6 @@ class ObjectBuilder {
   // Hands over the values recorded so far (setFields then reads only those added again).
   std::vector<Pending> takePending() { return std::move(pending_); }
   void addPending(const Pending& value) { pending_.push_back(value); }
-  // The roots this builder made (for clean-up after a failure).
-  const std::vector<SceneObject*>& made() const { return made_; }
 
  private:
   SceneObject& buildNode(const ObjectDescription& description, SceneObject* parent, const std::string& file,
@@ -54,10 +50,6 @@ class ObjectBuilder {
   AssetStore* store_;
   Scene& scene_;
   std::vector<Pending> pending_;
-  std::vector<SceneObject*> made_;
-  bool recordNext_ = false;  // the next object created is a top object of a build
-  bool forceNext_ = false;   // ... and starts inactive
-  SceneObject* forcedRoot_ = nullptr;
 };
 
 }  // namespace barn

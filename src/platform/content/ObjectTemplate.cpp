@@ -186,11 +186,6 @@ size_t countObjects(const ObjectDescription& description) {
   return n;
 }
 
-bool contentActive(const ObjectDescription& description) {
-  if (description.use && !description.hasActive) return contentActive(description.use->root());
-  return description.active;
-}
-
 }  // namespace
 
 ObjectDescription parseObjectDescription(const nlohmann::json& json, AssetStore& store,
@@ -308,18 +303,11 @@ void ObjectBuilder::fail(const std::string& file, const std::string& where,
 }
 
 SceneObject& ObjectBuilder::build(const ObjectDescription& description, SceneObject* parent,
-                                  const std::string& file, bool inactive, bool* activeInContent) {
-  if (activeInContent) *activeInContent = contentActive(description);
-  forceNext_ = inactive;
-  recordNext_ = true;
+                                  const std::string& file) {
   return buildNode(description, parent, file, nullptr, false);
 }
 
-SceneObject& ObjectBuilder::buildTemplate(const ObjectTemplate& source, SceneObject* parent, bool inactive,
-                                          bool* activeInContent) {
-  if (activeInContent) *activeInContent = contentActive(source.root());
-  forceNext_ = inactive;
-  recordNext_ = true;
+SceneObject& ObjectBuilder::buildTemplate(const ObjectTemplate& source, SceneObject* parent) {
   return buildNode(source.root(), parent, source.path(), nullptr, true);
 }
 
@@ -332,7 +320,7 @@ SceneObject& ObjectBuilder::buildNode(const ObjectDescription& description, Scen
     if (description.hasTag) object.setTag(description.tag);
     if (description.hasLayer) object.setLayer(description.layer);
     if (description.hasStatic) object.setStatic(description.isStatic);
-    if (description.hasActive && &object != forcedRoot_) object.setActive(description.active);
+    if (description.hasActive) object.setActive(description.active);
     Transform& transform = object.transform();
     if (description.hasPosition) transform.setLocalPosition(description.position);
     if (description.hasRotation) transform.setLocalEulerAngles(description.rotation);
@@ -359,18 +347,7 @@ SceneObject& ObjectBuilder::buildNode(const ObjectDescription& description, Scen
 
   SceneObject& object =
       parent ? parent->createChild(description.name) : scene_.createObject(description.name);
-  if (recordNext_) {
-    made_.push_back(&object);
-    recordNext_ = false;
-  }
-  if (forceNext_) {
-    // Before any component is added: a copy in a running scene stays quiet until its fields are set.
-    forcedRoot_ = &object;
-    forceNext_ = false;
-    object.setActive(false);
-  } else if (!description.active) {
-    object.setActive(false);
-  }
+  if (!description.active) object.setActive(false);
   if (opensScope) scopeRoot = &object;
   object.setTag(description.tag);
   object.setLayer(description.layer);
