@@ -219,7 +219,11 @@ TEST_F(SceneContentTest, LiveObjectCopyRemapsReferencesIntoTheCopy) {
   TestMover::calls().clear();
   SceneObject& original = object("Rig A");
   mover("Rig A").speed = 11;  // a value changed at run time is what gets copied
+  // An asset made by code, with no content file behind it, is shared by the copy as well.
+  TestContentSettings codeMade;
+  mover("Rig A/Arm/Hand").settings = &codeMade;
   SceneObject& copy = instantiate(original, nullptr);
+  EXPECT_EQ(copy.find("Arm/Hand")->getComponent<TestMover>()->settings, &codeMade);
   EXPECT_EQ(copy.parent(), nullptr);
   EXPECT_EQ(copy.name(), "Rig A");
   EXPECT_EQ(copy.tag(), "Hunter");

@@ -505,6 +505,12 @@ SceneObject& instantiate(SceneObject& original, SceneObject* parent) {
     CopyFieldContext context(engine.system<AssetStore>(), engine, *original.scene(), copies);
     for (auto& component : components)
       for (auto& field : component.type->fields()) {
+        if (field.copy) {
+          field.copy(*component.copy, *component.original);
+          continue;
+        }
+        // Values that name objects go through content form, so that those inside the copied
+        // subtree lead to the copy.
         context.set("copying \"" + component.original->object().path() + "\", component " +
                     component.type->name() + ", field \"" + field.name + "\"");
         field.read(*component.copy, field.write(*component.original), context);
