@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,20 +14,11 @@
 #include "player/PlayerControl.h"
 #include "support/HeadlessGame.h"
 #include "support/LevelSolutions.h"
+#include "support/ScriptedPlayer.h"
 #include "ui/UIManager.h"
 
 namespace barn {
 namespace {
-
-struct Keys : InputSource {
-  void feed(uint64_t, Input& input) override {
-    if (keys.empty()) return;
-    input.feedKeyDown(keys.front());
-    input.feedKeyUp(keys.front());
-    keys.pop_front();
-  }
-  std::deque<std::string> keys;
-};
 
 // The real level scenes, loaded headless, driven through the level manager's operations as the
 // scenes' buttons, pop-ups and hazards call them.
@@ -57,7 +47,7 @@ class LevelFlowTest : public ::testing::Test {
 
   std::filesystem::path dataDir;
   Engine engine;
-  Keys keys;
+  ScriptedPlayer keys;
 };
 
 TEST_F(LevelFlowTest, StartSetsUpTheHudAndTheLevelState) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <filesystem>
 #include <string>
 
@@ -13,6 +12,7 @@
 #include "player/PlayerControl.h"
 #include "support/HeadlessGame.h"
 #include "support/LevelSolutions.h"
+#include "support/ScriptedPlayer.h"
 #include "ui/UIManager.h"
 
 namespace barn {
@@ -20,24 +20,6 @@ namespace {
 
 // Plays the real level scenes headless as a player would: arrow keys along each level's
 // shortest solution, then a tap on the win panel's next button.
-class ScriptedPlayer : public InputSource {
- public:
-  void feed(uint64_t, Input& input) override {
-    if (!keys.empty()) {
-      input.feedKeyDown(keys.front());
-      input.feedKeyUp(keys.front());
-      keys.pop_front();
-    }
-    if (!touches.empty()) {
-      auto [phase, position] = touches.front();
-      input.feedTouch(0, phase, position);
-      touches.pop_front();
-    }
-  }
-  std::deque<std::string> keys;
-  std::deque<std::pair<TouchPhase, Vector2>> touches;
-};
-
 class LevelRunTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,9 +35,7 @@ class LevelRunTest : public ::testing::Test {
   void untilAtRest(float limit = 4.0f) {
     for (float t = 0; t < limit; t += 1.0f / 60) {
       engine.frame(1.0f / 60);
-      PlayerControl* pig = PlayerControl::instance.get();
-      if (!pig || (GameManager::instance && GameManager::instance->endGame)) return;
-      if (pig->activeCollision && !pig->inMove && t > 0.1f) return;
+      if (moveIsOver(t)) return;
     }
   }
   void tapControlBoundTo(const std::string& binding) {

@@ -13,6 +13,7 @@
 #include "player/PlayerControl.h"
 #include "support/HeadlessGame.h"
 #include "support/LevelSolutions.h"
+#include "support/ScriptedPlayer.h"
 #include "support/VirtualDisplay.h"
 
 namespace barn {
@@ -51,9 +52,7 @@ class WindowPlayTest : public ::testing::Test {
   void untilAtRest() {
     for (float t = 0; t < 4.0f; t += 1.0f / 60) {
       step();
-      PlayerControl* pig = PlayerControl::instance.get();
-      if (!pig || (GameManager::instance && GameManager::instance->endGame)) return;
-      if (pig->activeCollision && !pig->inMove && t > 0.1f) return;
+      if (moveIsOver(t)) return;
     }
   }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <deque>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,20 +14,10 @@
 #include "platform/physics/Collider.h"
 #include "player/PlayerControl.h"
 #include "support/HeadlessGame.h"
+#include "support/ScriptedPlayer.h"
 
 namespace barn {
 namespace {
-
-class Keys : public InputSource {
- public:
-  void feed(uint64_t, Input& input) override {
-    if (keys.empty()) return;
-    input.feedKeyDown(keys.front());
-    input.feedKeyUp(keys.front());
-    keys.pop_front();
-  }
-  std::deque<std::string> keys;
-};
 
 // Level 1A played with the arrow keys, with pickups and birds placed by hand on the animal's
 // way: the first swipe up slides it four cells up the start column to a wall.
@@ -84,7 +73,7 @@ class PickupAndBirdRunTest : public ::testing::Test {
 
   std::filesystem::path dataDir;
   Engine engine;
-  Keys keys;
+  ScriptedPlayer keys;
   AnimationClip flight;
   AnimatorController birdController;
   Vector3 start;
