@@ -1,3 +1,5 @@
 #include "app/Application.h"
 
-int main(int argc, char** argv) { return barn::runApplication(argc, argv); }
+int main(int argc, char** argv) {
+  return barn::runApplication(argc, argv);
+}

@@ -176,7 +176,8 @@ TEST_P(KeptViewTest, MatchesAFullDrawWhileACasterMoves) {
           worstY = y;
         }
       }
-    EXPECT_LE(worst, 1) << "pig at z " << z << ": pixel " << worstX << ", " << worstY << " differs by " << worst;
+    EXPECT_LE(worst, 1) << "pig at z " << z << ": pixel " << worstX << ", " << worstY << " differs by "
+                        << worst;
   }
 }
 

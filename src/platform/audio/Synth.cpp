@@ -120,10 +120,10 @@ std::vector<SynthNote> readNotes(const Json& json, const std::string& where) {
 }
 
 SynthLayer readLayer(const Json& json, const std::string& where) {
-  requireObject(
-      json, where,
-      {"wave", "start", "duration", "frequency", "frequencyEnd", "sweep", "volume", "duty", "lowpass",
-       "lowpassEnd", "vibratoRate", "vibratoDepth", "envelope", "notes", "tempo", "gate", "repeat", "noiseStart"});
+  requireObject(json, where,
+                {"wave", "start", "duration", "frequency", "frequencyEnd", "sweep", "volume", "duty",
+                 "lowpass", "lowpassEnd", "vibratoRate", "vibratoDepth", "envelope", "notes", "tempo", "gate",
+                 "repeat", "noiseStart"});
   SynthLayer layer;
   layer.wave = readWave(json, where);
   layer.start = readNumber(json, where, "start", 0, 0, kMaxSeconds);

@@ -50,9 +50,9 @@ struct SynthLayer {
   float vibratoDepth = 0;  // semitones
   Envelope envelope;
   std::vector<SynthNote> notes;
-  float tempo = 120;  // beats per minute
-  float gate = 0.9f;  // part of each note's beat length that sounds
-  int repeat = 1;     // the note sequence played this many times
+  float tempo = 120;        // beats per minute
+  float gate = 0.9f;        // part of each note's beat length that sounds
+  int repeat = 1;           // the note sequence played this many times
   uint32_t noiseStart = 1;  // where the noise sequence starts
 
   // Seconds from the layer's start to its end.

@@ -145,7 +145,9 @@ void Engine::componentCreated(Component& component) {
   live_.push_back(&component);
 }
 
-void Engine::componentEnabled(Component& component) { pendingStart_.emplace_back(&component); }
+void Engine::componentEnabled(Component& component) {
+  pendingStart_.emplace_back(&component);
+}
 
 void Engine::componentDestroyed(Component& component) {
   // Constant time: a whole level of objects may go at once.

@@ -9,7 +9,9 @@
 namespace barn {
 
 Texture::Texture(int width, int height)
-    : width_(width), height_(height), pixels_(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0) {}
+    : width_(width),
+      height_(height),
+      pixels_(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0) {}
 
 Color Texture::pixel(int x, int y) const {
   uint8_t b[4];
@@ -22,7 +24,8 @@ void Texture::pixelBytes(int x, int y, uint8_t out[4]) const {
     std::memset(out, 0, 4);
     return;
   }
-  std::memcpy(out, &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4], 4);
+  std::memcpy(
+      out, &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4], 4);
 }
 
 void Texture::setPixel(int x, int y, Color color) {
@@ -69,7 +72,8 @@ bool Texture::savePng(const std::string& filePath) const {
   std::vector<uint8_t> flipped(pixels_.size());
   size_t row = static_cast<size_t>(width_) * 4;
   for (int y = 0; y < height_; ++y)
-    std::memcpy(&flipped[static_cast<size_t>(height_ - 1 - y) * row], &pixels_[static_cast<size_t>(y) * row], row);
+    std::memcpy(&flipped[static_cast<size_t>(height_ - 1 - y) * row], &pixels_[static_cast<size_t>(y) * row],
+                row);
   return stbi_write_png(filePath.c_str(), width_, height_, 4, flipped.data(), static_cast<int>(row)) != 0;
 }
 
