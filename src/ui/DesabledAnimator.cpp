@@ -3,7 +3,6 @@
 #include "game/GameManager.h"
 #include "persistence/JsonLoad.h"
 #include "platform/animation/Animator.h"
-#include "platform/device/Device.h"
 #include "ui/UIManager.h"
 
 namespace barn {
@@ -80,14 +79,6 @@ void DesabledAnimator::ShopActivePopUp() {
 
 void DesabledAnimator::ButtonAdsAnimActivePlay() {
   if (buttonAdsAnimPlay) buttonAdsAnimPlay->play("ButtonAdsEndGameIdle");
-}
-
-void ButtonURLRedirect::reflect(TypeBuilder<ButtonURLRedirect>& type) {
-  type.operation("RedirectURL", &ButtonURLRedirect::RedirectURL);
-}
-
-void ButtonURLRedirect::RedirectURL(std::string site) {
-  if (Device* device = engine().system<Device>()) device->openUrl(site);
 }
 
 }  // namespace barn

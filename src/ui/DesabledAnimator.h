@@ -32,11 +32,4 @@ class DesabledAnimator : public Component {
   void ButtonAdsAnimActivePlay();
 };
 
-// Opens a web page named by the control that calls it.
-class ButtonURLRedirect : public Component {
- public:
-  static void reflect(TypeBuilder<ButtonURLRedirect>& type);
-  void RedirectURL(std::string site);
-};
-
 }  // namespace barn
