@@ -429,6 +429,12 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
   int goals = goalRegions(design);
   if (goals != 1) problems.push_back("the level needs one goal area, it has " + std::to_string(goals));
   if (!analysis.solvable) problems.push_back("the goal cannot be reached from the start");
+  // The camera looks at the level from its bottom edge, tilted: a wall right in front of a
+  // goal (one row down) covers most of it.
+  for (Cell goal : design.cellsOf(Tile::Goal))
+    if (design.at(step(goal, Direction::Down)) == Tile::Wall)
+      problems.push_back("the goal at " + cell(goal) + " is hidden by the wall in front of it at " +
+                         cell(step(goal, Direction::Down)));
   int coins = design.count(Tile::Coin);
   int capacity = coinCapacity(design.name);
   if (coins < 1 || coins > capacity)
