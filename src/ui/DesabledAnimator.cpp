@@ -64,11 +64,15 @@ void DesabledAnimator::ActiveButtonAds(SceneObject* buttonAdsAnim) {
 }
 
 void DesabledAnimator::DespauseGame() {
-  if (GameManager::instance) GameManager::instance->PauseGame(false);
+  if (!holdingPause) return;
+  holdingPause = false;
+  if (GameManager::instance) GameManager::instance->ReleasePause();
 }
 
 void DesabledAnimator::PauseGame() {
-  if (GameManager::instance) GameManager::instance->PauseGame(true);
+  if (holdingPause || !GameManager::instance) return;
+  holdingPause = true;
+  GameManager::instance->HoldPause();
 }
 
 void DesabledAnimator::ShopActivePopUp() {

@@ -26,10 +26,16 @@ class DesabledAnimator : public Component {
   void DesabledButtonTap();
   // The controller on the given object plays "ButtonAdsEndGameIdle".
   void ActiveButtonAds(SceneObject* buttonAdsAnim);
+  // A panel's opening and closing clips call these: the level stays paused while the panel is
+  // open. Each hook lets go only of the pause it holds itself, so a closed state playing as
+  // the scene starts resumes nothing.
   void DespauseGame();
   void PauseGame();
   void ShopActivePopUp();
   void ButtonAdsAnimActivePlay();
+
+ private:
+  bool holdingPause = false;
 };
 
 }  // namespace barn

@@ -177,6 +177,11 @@ Selectable* UiSystem::controlAt(const UiFrame& frame, Vector2 position) {
   return nullptr;
 }
 
+bool UiSystem::holdsFinger(int fingerId) const {
+  auto found = pointers_.find(fingerId);
+  return found != pointers_.end() && found->second.control;
+}
+
 void UiSystem::focus(InputField* field) {
   InputField* previous = focused_.get();
   if (previous == field) return;
