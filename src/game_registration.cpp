@@ -20,7 +20,9 @@
 #include "shop/ShopSistem.h"
 #include "ui/ButtonURLRedirect.h"
 #include "ui/DesabledAnimator.h"
+#include "ui/HudShortcuts.h"
 #include "ui/UIManager.h"
+#include "ui/UsableWhilePlaying.h"
 #include "ui/WinStars.h"
 
 namespace barn {
@@ -41,6 +43,8 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<DesabledAnimator>("DesabledAnimator");
   registry.addComponent<ButtonURLRedirect>("ButtonURLRedirect");
   registry.addComponent<WinStars>("WinStars");
+  registry.addComponent<HudShortcuts>("HudShortcuts");
+  registry.addComponent<UsableWhilePlaying>("UsableWhilePlaying");
   registry.addComponent<GameManager>("GameManager");
   registry.addComponent<PlayerControl>("PlayerControl");
   registry.addComponent<TriggerPlayer>("TriggerPlayer");

@@ -193,5 +193,84 @@ TEST_F(HudPlayTest, ADriftingTapOnABarButtonSteersNothing) {
   EXPECT_FALSE(PlayerControl::instance->blUp);
 }
 
+TEST_F(HudPlayTest, EscapeOpensAndClosesTheSettingsAndClosesTheShop) {
+  load("1A");
+  press("Escape");
+  EXPECT_TRUE(open("Settings"));
+  EXPECT_TRUE(manager().pauseGame);
+  press("Escape");
+  EXPECT_FALSE(open("Settings"));
+  EXPECT_FALSE(manager().pauseGame);
+
+  tap("InGame/TopBar/Shop");
+  ASSERT_TRUE(open("Shop"));
+  press("Escape");
+  EXPECT_FALSE(open("Shop"));
+  EXPECT_FALSE(open("Settings"));
+  EXPECT_FALSE(manager().pauseGame);
+
+  // Over the win panel the settings do not open.
+  playSolution("1A");
+  ASSERT_TRUE(manager().endGame);
+  run(1.0f);
+  press("Escape");
+  EXPECT_FALSE(open("Settings"));
+}
+
+class RestartTest : public HudPlayTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RestartTest, RestartsTheSubStageAtOnce) {
+  const bool byKey = GetParam();
+  load("2A");
+  const Vector3 start = pigAt();
+  player.keys.push_back(levelSolution("2A").front());
+  run(0.8f);
+  ASSERT_GT((pigAt() - start).length(), 0.5f);
+  const Scene* before = &engine.activeScene();
+  if (byKey)
+    press("R", 0.05f);
+  else
+    tap("InGame/Restart");
+  EXPECT_NE(&engine.activeScene(), before);
+  EXPECT_EQ(engine.activeScene().name(), "FasesOficiais - 2A");
+  EXPECT_LT((pigAt() - start).length(), 1e-3f);
+  EXPECT_FALSE(manager().endGame || manager().pauseGame);
+}
+
+INSTANTIATE_TEST_SUITE_P(ButtonOrKey, RestartTest, ::testing::Bool(), [](const auto& testInfo) {
+  return testInfo.param ? std::string("RKey") : std::string("Button");
+});
+
+struct HeldState {
+  const char* label;
+  void (*enter)(HudPlayTest&);
+};
+
+class RestartHeldTest : public HudPlayTest, public ::testing::WithParamInterface<HeldState> {};
+
+// While a panel is open or the level has ended the restart is off: a win or a death goes on
+// as it would.
+TEST_P(RestartHeldTest, RestartIsOffWhileAPanelIsOpenOrTheLevelHasEnded) {
+  load("1A");
+  GetParam().enter(*this);
+  run(0.1f);
+  const auto& restart = *hud("InGame/Restart").getComponent<Button>();
+  EXPECT_FALSE(UiSystem::tapReaches(engine, restart));
+  const Scene* before = &engine.activeScene();
+  press("R");
+  drag(centreOf("InGame/Restart"), {}, 0);
+  run(0.3f);
+  EXPECT_EQ(&engine.activeScene(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, RestartHeldTest,
+    ::testing::Values(HeldState{"SettingsOpen",
+                                [](HudPlayTest& fixture) { fixture.tap("InGame/TopBar/Settings"); }},
+                      HeldState{"ShopOpen", [](HudPlayTest& fixture) { fixture.tap("InGame/TopBar/Shop"); }},
+                      HeldState{"Won", [](HudPlayTest& fixture) { fixture.playSolution("1A"); }},
+                      HeldState{"Dead", [](HudPlayTest&) { PlayerControl::instance->DeathPlayer(0); }}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
 }  // namespace
 }  // namespace barn
