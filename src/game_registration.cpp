@@ -1,6 +1,7 @@
 #include "game_registration.h"
 
 #include "ads/MainThreadWorker.h"
+#include "audio/VibrationTest.h"
 #include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
 #include "level/LevelLoader.h"
@@ -44,6 +45,7 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<CoinCollectable>("CoinCollectable");
   registry.addComponent<Collectables>("Collectables");
   registry.addComponent<BirdEvents>("BirdEvents");
+  registry.addComponent<VibrationTest>("VibrationTest");
 }
 
 }  // namespace barn
