@@ -6,6 +6,8 @@
 #include "level/CameraHandlerV1.h"
 #include "level/LevelLoader.h"
 #include "mechanics/CoinCollectable.h"
+#include "mechanics/SawBehaviour.h"
+#include "mechanics/SawHandler.h"
 #include "persistence/BancoDeDados.h"
 #include "persistence/DesabledLoad.h"
 #include "persistence/JsonLoad.h"
@@ -45,6 +47,8 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<CoinCollectable>("CoinCollectable");
   registry.addComponent<Collectables>("Collectables");
   registry.addComponent<BirdEvents>("BirdEvents");
+  registry.addComponent<SawHandler>("SawHandler");
+  registry.addComponent<SawBehaviour>("SawBehaviour");
   registry.addComponent<VibrationTest>("VibrationTest");
 }
 
