@@ -60,11 +60,11 @@ inline constexpr std::array<PaletteColour, kTilePaletteSize> kTilePalette{{
     {"cinza10", 50, 50, 50},          {"cinza07", 20, 20, 20},
 }};
 
-// The entry called `name`, or nullptr when the palette has none.
-constexpr const PaletteColour* findPaletteColour(std::string_view name) {
-  for (const PaletteColour& colour : kTilePalette)
-    if (name == colour.name) return &colour;
-  return nullptr;
+// The position of the entry called `name` in the palette, or -1 when it has none.
+constexpr int paletteIndexOf(std::string_view name) {
+  for (size_t i = 0; i < kTilePalette.size(); ++i)
+    if (name == kTilePalette[i].name) return static_cast<int>(i);
+  return -1;
 }
 
 }  // namespace barn

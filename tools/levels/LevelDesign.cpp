@@ -13,9 +13,10 @@ namespace {
 
 // The bytes of a palette entry; a name the palette lacks does not compile.
 consteval std::array<uint8_t, 4> paletteBytes(std::string_view name) {
-  const PaletteColour* colour = findPaletteColour(name);
-  if (!colour) throw "not a palette entry";
-  return {colour->r, colour->g, colour->b, 255};
+  const int index = paletteIndexOf(name);
+  if (index < 0) throw "not a palette entry";
+  const PaletteColour& colour = kTilePalette[static_cast<size_t>(index)];
+  return {colour.r, colour.g, colour.b, 255};
 }
 
 }  // namespace
