@@ -8,7 +8,7 @@
 #include "persistence/JsonLoad.h"
 #include "persistence/SOLogoHoofrun.h"
 #include "platform/animation/Animator.h"
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/Controls.h"
 #include "player/PlayerControl.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/render/Overlay2D.h"
+#include "platform/runtime/Engine.h"
 #include "platform/ui/UiSystem.h"
 
 namespace barn::uitest {

@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/content/AssetStore.h"
-#include "platform/core/Engine.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/runtime/Engine.h"
 #include "platform/scene/SceneObject.h"
 
 namespace barn {

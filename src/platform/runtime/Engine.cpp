@@ -1,4 +1,4 @@
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -50,6 +50,15 @@ Engine::~Engine() {
   persistentScene_.reset();
   while (!systems_.empty()) systems_.pop_back();
   if (currentEngine == this) currentEngine = previous_;
+}
+
+// Scenes and components know their engine only as a host; the engine is the one host there is.
+Engine& Scene::engine() const {
+  return static_cast<Engine&>(host_);
+}
+
+Engine& Component::engine() const {
+  return object_->scene()->engine();
 }
 
 Engine& Engine::current() {

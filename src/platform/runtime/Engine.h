@@ -12,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneHost.h"
 #include "platform/scene/Sequence.h"
 
 namespace barn {
@@ -77,10 +78,10 @@ struct Screen {
 //   9. a scene load requested during the frame (the old scene goes, the new one goes live);
 //  10. destroyed objects are released; each system's frameEnded.
 // Components are called in the order they were created (scene order, depth first).
-class Engine {
+class Engine final : public SceneHost {
  public:
   explicit Engine(EngineSettings settings = {});
-  ~Engine();
+  ~Engine() override;
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
@@ -158,16 +159,15 @@ class Engine {
   void applicationPaused(bool paused);
 
   // --- Used by scene objects and components ---
-  void componentCreated(Component& component);
-  // An enabled, never started component waits for its onStart.
-  void componentEnabled(Component& component);
-  void componentDestroyed(Component& component);
-  void retire(std::unique_ptr<SceneObject> object);
-  void retire(std::unique_ptr<Component> component);
-  SequenceId startSequence(Component& owner, Sequence sequence);
-  void stopSequence(SequenceId id);
-  void stopSequencesOf(const Component& owner);
-  void stopSequencesOf(const SceneObject& object);
+  void componentCreated(Component& component) override;
+  void componentEnabled(Component& component) override;
+  void componentDestroyed(Component& component) override;
+  void retire(std::unique_ptr<SceneObject> object) override;
+  void retire(std::unique_ptr<Component> component) override;
+  SequenceId startSequence(Component& owner, Sequence sequence) override;
+  void stopSequence(SequenceId id) override;
+  void stopSequencesOf(const Component& owner) override;
+  void stopSequencesOf(const SceneObject& object) override;
   size_t runningSequenceCount() const;
   bool inFrame() const { return inFrame_; }
 
