@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
+#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
-#include "platform/runtime/Engine.h"
 
 namespace barn {
 

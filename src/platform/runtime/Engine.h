@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
@@ -56,13 +57,6 @@ struct SceneLoadOperation {
 struct EngineSettings {
   float fixedDeltaTime = 0.02f;
   bool headless = true;
-};
-
-// The size of the view in pixels, as the game reads it (portrait, phone-like by default).
-struct Screen {
-  int width = 540;
-  int height = 960;
-  float pixelsPerPoint = 1.0f;  // high-DPI displays report more than one pixel per point
 };
 
 // The engine: scenes, the frame loop, time, timed sequences, systems. One frame:
