@@ -71,7 +71,9 @@ struct EngineSettings {
 //   8. each system's render;
 //   9. a scene load requested during the frame (the old scene goes, the new one goes live);
 //  10. destroyed objects are released; each system's frameEnded.
-// Components are called in the order they were created (scene order, depth first).
+// Components are called in the order they were created (scene order, depth first). When a hook
+// throws, the rest of steps 1 to 8 is skipped, steps 9 and 10 still run, and frame() then
+// rethrows the first exception: the engine is ready for the next frame.
 class Engine final : public SceneHost {
  public:
   explicit Engine(EngineSettings settings = {});
@@ -175,6 +177,8 @@ class Engine final : public SceneHost {
     bool running = false;
   };
 
+  // Steps 1 to 8 of a frame.
+  void runFrameSteps(float deltaTime);
   void runPendingStarts();
   void runSequences();
   // Resumes once; returns false when the sequence has ended (finished, failed or cancelled).
