@@ -17,20 +17,9 @@
 #include "platform/runtime/Engine.h"
 #include "player/PlayerControl.h"
 #include "support/HeadlessGame.h"
+#include "support/ScriptedInput.h"
 
 namespace barn::testing_support {
-
-// Feeds scripted input: one queued action per frame, nothing once the queue is empty.
-class ScriptedInput : public InputSource {
- public:
-  void feed(uint64_t, Input& input) override {
-    if (frames.empty()) return;
-    auto action = std::move(frames.front());
-    frames.pop_front();
-    if (action) action(input);
-  }
-  std::deque<std::function<void(Input&)>> frames;
-};
 
 struct Cell {
   int x, z;
