@@ -211,7 +211,11 @@ void GameManager::ReloadScene(float time) {
 }
 
 void GameManager::NextScene() {
-  if (!lastLevel) ShowLoadingScreen();
+  if (!lastLevel) {
+    // Checked before the loading screen covers the level: the win panel stays usable.
+    if (!canOpen(nextScene)) return;
+    ShowLoadingScreen();
+  }
   NextSceneEnum(0.4f);
 }
 
