@@ -8,9 +8,9 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/input/SdlInput.h"
-#include "platform/ui/UiSystem.h"
 #include "player/PlayerControl.h"
 #include "support/HeadlessGame.h"
+#include "support/ScriptedPlayer.h"
 #include "ui/UIManager.h"
 
 namespace barn {
@@ -40,17 +40,6 @@ class FingerHandOverTest : public ::testing::Test {
     e.tfinger.x = at.x / static_cast<float>(engine.screen().width);
     e.tfinger.y = 1.0f - at.y / static_cast<float>(engine.screen().height);
     source.push(e);
-  }
-  Vector2 centreOf(const std::string& pathEnd) {
-    for (auto& control : dumpControls(engine)) {
-      std::string path = control.value("path", "");
-      if (path.size() < pathEnd.size() || path.compare(path.size() - pathEnd.size(), pathEnd.size(), pathEnd))
-        continue;
-      auto r = control["rect"];
-      return {r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2};
-    }
-    ADD_FAILURE() << "no control " << pathEnd;
-    return {};
   }
 
   std::filesystem::path dataDir;
@@ -87,7 +76,7 @@ TEST_F(FingerHandOverTest, AButtonReleasedAsAnotherFingerLandsIsClicked) {
   Animator* panel = UIManager::instance->goSettings->getComponent<Animator>();
   ASSERT_TRUE(panel);
   ASSERT_NE(panel->currentState(), "Shown");
-  const Vector2 gear = centreOf("InGame/TopBar/Settings");
+  const Vector2 gear = controlCentre(engine, "InGame/TopBar/Settings");
   finger(SDL_FINGERDOWN, 11, gear);
   engine.frame(1.0f / 60);
   finger(SDL_FINGERUP, 11, gear);
