@@ -13,6 +13,7 @@
 #include "platform/storage/Storage.h"
 #include "platform/ui/Controls.h"
 #include "player/PlayerControl.h"
+#include "support/ControlTaps.h"
 #include "support/HeadlessGame.h"
 #include "support/LevelSolutions.h"
 #include "support/ScriptedPlayer.h"
@@ -181,12 +182,13 @@ TEST_F(LevelFlowTest, TypedLevelNameOpensThatLevel) {
 TEST_F(LevelFlowTest, TypedLevelNumberOpensItsSubStageAOrSaysThereIsNone) {
   load("1A");
   ScriptedPlayer& player = keys;
-  player.tap(controlCentre(engine, "InGame/TopBar/Settings"));
+  const std::string panel = hud().object().path();
+  ASSERT_TRUE(tapControl(engine, player, panel + "/InGame/TopBar/Settings"));
   run(1.0f);
-  const Vector2 field = controlCentre(engine, "Card/LevelInput");
+  const std::string field = panel + "/Panels/Settings/Window/Card/LevelInput";
   Text& message = *hud().txConfigLevelMessage;
   auto typeAndConfirm = [&](const std::string& text) {
-    player.tap(field);
+    ASSERT_TRUE(tapControl(engine, player, field));
     run(0.1f);
     player.texts.push_back(text);
     player.keys.push_back("Return");
@@ -201,7 +203,7 @@ TEST_F(LevelFlowTest, TypedLevelNumberOpensItsSubStageAOrSaysThereIsNone) {
   EXPECT_EQ(scene(), "FasesOficiais - 1A");
   EXPECT_FALSE(hud().goLoadScream->activeInHierarchy());
 
-  player.tap(field);
+  ASSERT_TRUE(tapControl(engine, player, field));
   run(0.1f);
   player.keys.push_back("Backspace");
   run(0.1f);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,8 @@
 #include "platform/core/Engine.h"
 #include "platform/input/SdlInput.h"
 #include "player/PlayerControl.h"
+#include "support/ControlTaps.h"
 #include "support/HeadlessGame.h"
-#include "support/ScriptedPlayer.h"
 #include "ui/UIManager.h"
 
 namespace barn {
@@ -76,10 +77,12 @@ TEST_F(FingerHandOverTest, AButtonReleasedAsAnotherFingerLandsIsClicked) {
   Animator* panel = UIManager::instance->goSettings->getComponent<Animator>();
   ASSERT_TRUE(panel);
   ASSERT_NE(panel->currentState(), "Shown");
-  const Vector2 gear = controlCentre(engine, "InGame/TopBar/Settings");
-  finger(SDL_FINGERDOWN, 11, gear);
+  const std::optional<Vector2> gear =
+      controlCentre(engine, UIManager::instance->object().path() + "/InGame/TopBar/Settings");
+  ASSERT_TRUE(gear);
+  finger(SDL_FINGERDOWN, 11, *gear);
   engine.frame(1.0f / 60);
-  finger(SDL_FINGERUP, 11, gear);
+  finger(SDL_FINGERUP, 11, *gear);
   finger(SDL_FINGERDOWN, 12, {270, 300});
   engine.frame(1.0f / 60);
   EXPECT_EQ(panel->currentState(), "Shown");
