@@ -1,6 +1,6 @@
 #include "ui/HudShortcuts.h"
 
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiSystem.h"
 

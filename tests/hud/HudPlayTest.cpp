@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/GameManager.h"
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiSystem.h"
