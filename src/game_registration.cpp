@@ -6,15 +6,21 @@
 #include "level/CameraHandlerV1.h"
 #include "level/LevelLoader.h"
 #include "mechanics/BirdEvents.h"
+#include "mechanics/BlockCount.h"
+#include "mechanics/BlockCountChild.h"
 #include "mechanics/BoresHunter.h"
 #include "mechanics/CannonAttack.h"
 #include "mechanics/CoinCollectable.h"
 #include "mechanics/Collectables.h"
+#include "mechanics/EspinhosPassagem.h"
 #include "mechanics/FatherBoresHunter.h"
+#include "mechanics/MecanicWatherFall.h"
+#include "mechanics/MecanicWatherFallChild.h"
 #include "mechanics/RelectCannon.h"
 #include "mechanics/SawBehaviour.h"
 #include "mechanics/SawHandler.h"
 #include "mechanics/SawProjectCannok.h"
+#include "mechanics/SquareMudInGame.h"
 #include "persistence/BancoDeDados.h"
 #include "persistence/DesabledLoad.h"
 #include "persistence/JsonLoad.h"
@@ -66,6 +72,12 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<RelectCannon>("RelectCannon");
   registry.addComponent<FatherBoresHunter>("FatherBoresHunter");
   registry.addComponent<BoresHunter>("BoresHunter");
+  registry.addComponent<EspinhosPassagem>("EspinhosPassagem");
+  registry.addComponent<MecanicWatherFall>("MecanicWatherFall");
+  registry.addComponent<MecanicWatherFallChild>("MecanicWatherFallChild");
+  registry.addComponent<SquareMudInGame>("SquareMudInGame");
+  registry.addComponent<BlockCount>("BlockCount");
+  registry.addComponent<BlockCountChild>("BlockCountChild");
   registry.addComponent<VibrationTest>("VibrationTest");
 }
 

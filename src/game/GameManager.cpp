@@ -371,7 +371,7 @@ void GameManager::SumOfMud() {
 
 void GameManager::SquareMudInLevel() {
   squareOfMudActual += 1;
-  if (modeGame == ModeGame::arcade && squareOfMudActual >= allMudInGame) {
+  if (MudPaintWins(squareOfMudActual)) {
     if (myPlayer) myPlayer->ActiveWin();
     CalculedYouCollected();
     WinGame();

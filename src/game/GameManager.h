@@ -97,6 +97,8 @@ class GameManager : public Component {
   void NumberOfCoinsUI();
   void SumOfMud();
   void SquareMudInLevel();
+  // Whether `painted` mud squares win the level: in arcade mode, once every square is painted.
+  bool MudPaintWins(int32_t painted) const { return modeGame == ModeGame::arcade && painted >= allMudInGame; }
   void CalculedYouCollected();
   void AddLevelIntSubFase3();
   void EndGameCoinsSo();
