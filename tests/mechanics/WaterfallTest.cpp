@@ -6,6 +6,8 @@
 #include "game/GameManager.h"
 #include "mechanics/MecanicWatherFall.h"
 #include "mechanics/MecanicWatherFallChild.h"
+#include "platform/content/AssetStore.h"
+#include "platform/content/ObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
@@ -15,14 +17,18 @@
 namespace barn {
 namespace {
 
-// The game's waterfall template on level 1A, its ends set per test (relative to the copy).
+// The game's waterfall and bale templates on level 1A, with the end markers A and B added as
+// a level adds them (x relative to the waterfall).
 class WaterfallTest : public LevelRun {
  protected:
   MecanicWatherFall& makeWaterfall(Vector3 position, float endA, float endB, float baleAt = 0) {
-    SceneObject& root = place("templates/devices/Waterfall.json", position);
-    root.child(1)->transform().setLocalPosition({endA, 0, 0});
-    root.child(2)->transform().setLocalPosition({endB, 0, 0});
-    root.child(3)->transform().setLocalPosition({baleAt, 0, 0});
+    SceneObject& root = place("templates/devices/Waterfall.json", position, {}, [&](SceneObject& copy) {
+      copy.createChild("A").transform().setLocalPosition({endA, 0, 0});
+      copy.createChild("B").transform().setLocalPosition({endB, 0, 0});
+      SceneObject& bale = instantiate(
+          engine.system<AssetStore>()->get<ObjectTemplate>("templates/devices/WaterfallBale.json"), &copy);
+      bale.transform().setLocalPosition({baleAt, 0, 0});
+    });
     fall = root.getComponent<MecanicWatherFall>();
     return *fall;
   }

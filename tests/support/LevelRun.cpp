@@ -40,12 +40,14 @@ void LevelRun::swipe(const std::string& key) {
   ADD_FAILURE() << "the move " << key << " did not end";
 }
 
-SceneObject& LevelRun::place(const std::string& templatePath, Vector3 position, Vector3 rotation) {
+SceneObject& LevelRun::place(const std::string& templatePath, Vector3 position, Vector3 rotation,
+                             const std::function<void(SceneObject&)>& complete) {
   SceneObject& holder = engine.activeScene().createObject("Devices");
   holder.setActive(false);
   SceneObject& copy = instantiate(engine.system<AssetStore>()->get<ObjectTemplate>(templatePath), &holder);
   copy.transform().setPosition(position);
   copy.transform().setLocalEulerAngles(rotation);
+  if (complete) complete(copy);
   holder.setActive(true);
   return copy;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,9 @@ class LevelRun : public ::testing::Test {
   // Swipes with a key and waits until the move is over (the animal rests, or the level ended).
   void swipe(const std::string& key);
   // A copy of the template made under an inactive holder, so that it is whole when it starts,
-  // standing at `position` with `rotation` (Euler degrees).
-  SceneObject& place(const std::string& templatePath, Vector3 position, Vector3 rotation = {});
+  // standing at `position` with `rotation` (Euler degrees); `complete` adds to it before then.
+  SceneObject& place(const std::string& templatePath, Vector3 position, Vector3 rotation = {},
+                     const std::function<void(SceneObject&)>& complete = {});
   PlayerControl& animal();
   Vector3 animalCell();
 
