@@ -100,8 +100,9 @@ struct GpuRenderer::State {
                          const RenderSettings& settings, RenderStats& stats);
   ViewTarget beginView(const FrameScene& scene, const RenderTarget& target, const RenderSettings& settings);
   void clearForCamera(const FrameCamera& camera);
-  CameraView cameraView(const FrameScene& scene, const FrameCamera& camera, float aspect,
-                        const FrameShadow& shadow);
+  // Sets the lit shaders and the depth state up for one camera's view.
+  CameraView beginCamera(const FrameScene& scene, const FrameCamera& camera, float aspect,
+                         const FrameShadow& shadow);
   // Brings the kept view of the static objects up to date and copies it into the target; false
   // when there is no copy (the target is then cleared for a full draw).
   bool keptViewPass(const FrameScene& scene, const CameraView& view, const FrameShadow& shadow,
@@ -185,7 +186,7 @@ void GpuRenderer::drawScene(const FrameScene& scene, const RenderTarget& target,
   for (size_t i = 0; i < scene.cameras.size(); ++i) {
     const FrameCamera& camera = scene.cameras[i];
     if (i > 0) s.clearForCamera(camera);
-    CameraView cameraView = s.cameraView(scene, camera, aspect, shadow);
+    CameraView cameraView = s.beginCamera(scene, camera, aspect, shadow);
     bool staticFromKeptView =
         view.keepStatic && s.keptViewPass(scene, cameraView, shadow, target, view.background, stats);
     s.bindShadowMap(shadow.sampled);
@@ -250,8 +251,8 @@ void GpuRenderer::State::clearForCamera(const FrameCamera& camera) {
   }
 }
 
-CameraView GpuRenderer::State::cameraView(const FrameScene& scene, const FrameCamera& camera, float aspect,
-                                          const FrameShadow& shadow) {
+CameraView GpuRenderer::State::beginCamera(const FrameScene& scene, const FrameCamera& camera, float aspect,
+                                           const FrameShadow& shadow) {
   CameraView view{&camera, camera.projection.matrix(aspect) * camera.view,
                   viewLighting(scene.light, shadow.sampled != nullptr, shadow.span, shadow.size, camera)};
   setLitUniforms(view, shadow);
@@ -540,6 +541,7 @@ void GpuRenderer::drawOverlay(const std::vector<OverlayQuad>& quads, const Rende
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(s.overlayVao);
   for (const OverlayRun& r : s.overlay.runs()) {
+    assert(r.count > 0);
     if (r.clipped) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(r.scissorX, r.scissorY, r.scissorWidth, r.scissorHeight);
