@@ -258,6 +258,20 @@ TEST_F(RendererTest, ParticlesTrailsAndLinesShowOverTheView) {
   EXPECT_LT(lineColour.b, 0.2f);
 }
 
+TEST_F(RendererTest, AnOffscreenImageThatCannotBeMadeIsNotDrawnIntoLater) {
+  addTopCamera();
+  addBox("Box", {0, 0, 0}, {2, 1, 2}, {1, 0, 0});
+  engine->screen().width = 1 << 20;  // beyond any GL's largest image
+  std::string error;
+  EXPECT_FALSE(renderer->drawNow(&error));
+  EXPECT_FALSE(renderer->drawNow(&error)) << "the failed image does not pass for a made one";
+  engine->screen().width = 90;
+  ASSERT_TRUE(renderer->drawNow(&error)) << error;
+  auto image = renderer->readPixels(&error);
+  ASSERT_TRUE(image) << error;
+  EXPECT_PRED1(reddish, image->pixel(45, 80));
+}
+
 TEST_F(RendererTest, ManyIdenticalBoxesAreDrawnTogether) {
   addTopCamera();
   addLight();

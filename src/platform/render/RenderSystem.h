@@ -17,8 +17,9 @@ class GpuRenderer;
 class Overlay2D;
 
 // The renderer: draws the active and the persistent scene, then the interface overlay, into
-// its output. Reads the scenes only. Without an output (headless runs) it still advances
-// trails and particles, so the game behaves the same.
+// its output. Reads the scenes only: each frame it copies what is to be drawn into a
+// FrameScene and hands that to the GL backend. Without an output (headless runs) it still
+// advances trails and particles, so the game behaves the same.
 //
 // Add it after the systems that fill the overlay; quads added after its render step are drawn
 // at the end of the frame.

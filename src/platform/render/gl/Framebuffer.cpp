@@ -25,15 +25,21 @@ bool Framebuffer::ensure(int width, int height, int samples) {
   samples_ = samples;
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     release();
+    // The result says it failed; the errors it raised are not left for later calls to find.
+    while (glGetError() != GL_NO_ERROR) {
+    }
     return false;
   }
   return true;
 }
 
 void Framebuffer::release() {
-  glDeleteFramebuffers(1, &fbo_);
-  glDeleteRenderbuffers(1, &color_);
-  glDeleteRenderbuffers(1, &depth_);
+  // Without buffers there may be no context either: then no GL call.
+  if (fbo_ || color_ || depth_) {
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteRenderbuffers(1, &color_);
+    glDeleteRenderbuffers(1, &depth_);
+  }
   fbo_ = color_ = depth_ = 0;
   width_ = height_ = samples_ = 0;
 }

@@ -11,7 +11,7 @@ class Framebuffer {
   Framebuffer() = default;
   Framebuffer(const Framebuffer&) = delete;
   Framebuffer& operator=(const Framebuffer&) = delete;
-  // Frees the buffers (their context must be current).
+  // Frees the buffers (their context must be current when there are any).
   ~Framebuffer() { release(); }
 
   // `samples` above 1 multisamples. False (and nothing kept) when the GL cannot make it.
