@@ -1,8 +1,7 @@
 #pragma once
 
 // Frame values made by hand, for testing the batching work without a scene or a GL context.
-#include <algorithm>
-
+#include "platform/render/BoxBounds.h"
 #include "platform/render/FrameScene.h"
 #include "platform/render/Mesh.h"
 
@@ -13,14 +12,7 @@ inline DrawItem itemAt(const Mesh& mesh, Vector3 position, Vector3 scale = {1, 1
   DrawItem d;
   d.mesh = &mesh;
   d.world = Matrix4::trs(position, Quaternion::identity(), scale);
-  Vector3 lo = mesh.boundsMin(), hi = mesh.boundsMax();
-  d.boundsMin = {1e30f, 1e30f, 1e30f};
-  d.boundsMax = {-1e30f, -1e30f, -1e30f};
-  for (int i = 0; i < 8; ++i) {
-    Vector3 p = d.world.transformPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
-    d.boundsMin = {std::min(d.boundsMin.x, p.x), std::min(d.boundsMin.y, p.y), std::min(d.boundsMin.z, p.z)};
-    d.boundsMax = {std::max(d.boundsMax.x, p.x), std::max(d.boundsMax.y, p.y), std::max(d.boundsMax.z, p.z)};
-  }
+  placeBox(d.world, mesh.boundsMin(), mesh.boundsMax(), d.boundsMin, d.boundsMax);
   return d;
 }
 
@@ -50,9 +42,8 @@ inline void fitBounds(FrameScene& scene) {
   scene.boundsMin = scene.items.front().boundsMin;
   scene.boundsMax = scene.items.front().boundsMax;
   for (const DrawItem& d : scene.items) {
-    Vector3 &lo = scene.boundsMin, &hi = scene.boundsMax;
-    lo = {std::min(lo.x, d.boundsMin.x), std::min(lo.y, d.boundsMin.y), std::min(lo.z, d.boundsMin.z)};
-    hi = {std::max(hi.x, d.boundsMax.x), std::max(hi.y, d.boundsMax.y), std::max(hi.z, d.boundsMax.z)};
+    growBox(scene.boundsMin, scene.boundsMax, d.boundsMin);
+    growBox(scene.boundsMin, scene.boundsMax, d.boundsMax);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/render/BoxBounds.h"
 #include "platform/render/batching/ShadowFit.h"
 #include "render/FrameValues.h"
 
@@ -24,10 +25,8 @@ class ShadowFitTest : public ::testing::Test {
     fitBounds(scene);
   }
   bool holdsTheWholeScene(const Matrix4& m) const {
-    for (int i = 0; i < 8; ++i) {
-      Vector3 lo = scene.boundsMin, hi = scene.boundsMax;
-      if (!insideClip(m, {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z})) return false;
-    }
+    for (int i = 0; i < 8; ++i)
+      if (!insideClip(m, boxCorner(scene.boundsMin, scene.boundsMax, i))) return false;
     return true;
   }
 

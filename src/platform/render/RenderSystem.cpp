@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/render/BoxBounds.h"
 #include "platform/render/Overlay2D.h"
 #include "platform/render/Texture.h"
 #include "platform/render/gl/GpuRenderer.h"
@@ -24,11 +25,6 @@ void forEachActiveInScenes(Engine& engine, F&& visit) {
   for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
     for (auto& root : scene->roots())
       if (root->alive()) forEachActive(*root, Matrix4::identity(), visit);
-}
-
-void grow(Vector3& lo, Vector3& hi, Vector3 p) {
-  lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-  hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
 }
 
 FrameCamera frameCamera(const Camera& camera) {
@@ -183,18 +179,14 @@ void RenderSystem::collect(FrameScene& out) const {
     item.castShadows = renderer->castShadows;
     item.receiveShadows = renderer->receiveShadows;
     item.isStatic = object.isStatic();
-    Vector3 lo = item.mesh->boundsMin(), hi = item.mesh->boundsMax();
-    item.boundsMin = item.boundsMax = world.transformPoint(lo);
-    for (int i = 1; i < 8; ++i)
-      grow(item.boundsMin, item.boundsMax,
-           world.transformPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z}));
+    placeBox(world, item.mesh->boundsMin(), item.mesh->boundsMax(), item.boundsMin, item.boundsMax);
     if (!out.hasBounds) {
       out.boundsMin = item.boundsMin;
       out.boundsMax = item.boundsMax;
       out.hasBounds = true;
     } else {
-      grow(out.boundsMin, out.boundsMax, item.boundsMin);
-      grow(out.boundsMin, out.boundsMax, item.boundsMax);
+      growBox(out.boundsMin, out.boundsMax, item.boundsMin);
+      growBox(out.boundsMin, out.boundsMax, item.boundsMax);
     }
     out.items.push_back(item);
   };

@@ -4,16 +4,9 @@
 #include <cassert>
 #include <cmath>
 
+#include "platform/render/BoxBounds.h"
+
 namespace barn {
-
-namespace {
-
-void growBox(Vector3& lo, Vector3& hi, Vector3 p) {
-  lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-  hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
-}
-
-}  // namespace
 
 Matrix4 fitShadow(const FrameScene& scene, const FrameCamera* camera, float aspect, Quaternion lightRotation,
                   float* span) {
@@ -21,9 +14,7 @@ Matrix4 fitShadow(const FrameScene& scene, const FrameCamera* camera, float aspe
   Matrix4 lightView = Matrix4::inverseRigid({0, 0, 0}, lightRotation);
   Vector3 lo = scene.boundsMin, hi = scene.boundsMax;
   Vector3 sceneMin{1e30f, 1e30f, 1e30f}, sceneMax{-1e30f, -1e30f, -1e30f};
-  for (int i = 0; i < 8; ++i)
-    growBox(sceneMin, sceneMax,
-            lightView.transformPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z}));
+  for (int i = 0; i < 8; ++i) growBox(sceneMin, sceneMax, lightView.transformPoint(boxCorner(lo, hi, i)));
   Vector3 boxMin = sceneMin, boxMax = sceneMax;
   if (camera && camera->projection.orthographic) {
     Vector3 f = camera->forward, r = camera->right, up = camera->up;

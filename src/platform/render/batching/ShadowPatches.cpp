@@ -4,6 +4,8 @@
 #include <cmath>
 #include <tuple>
 
+#include "platform/render/BoxBounds.h"
+
 namespace barn {
 
 namespace {
@@ -42,7 +44,7 @@ void ShadowPatches::build(const std::vector<DrawItem>& items, float floorY, cons
   auto boxToPixels = [&](Vector3 lo, Vector3 hi, PixelRect& r, bool withShadow) {
     bool seen = true;
     for (int i = 0; i < 8; ++i) {
-      Vector3 c{i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+      Vector3 c = boxCorner(lo, hi, i);
       seen &= toPixels(c, r);
       if (withShadow && !everywhere) {
         float t = (floorY - c.y) / lightTravel.y;

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
 #include "platform/render/batching/FrameSignatures.h"
 #include "platform/render/batching/InstanceBatches.h"
@@ -201,7 +202,10 @@ void GpuRenderer::drawScene(const FrameScene& scene, const RenderTarget& target,
 }
 
 void GpuRenderer::State::prepareInstances(const FrameScene& scene, const FrameCamera* mainCamera) {
-  for (const DrawItem& d : scene.items) assets.mesh(*d.mesh);
+  for (const DrawItem& d : scene.items) {
+    assert(d.mesh && !d.mesh->vertices().empty());
+    assets.mesh(*d.mesh);
+  }
   Vector3 eye = mainCamera ? mainCamera->position : Vector3{};
   Vector3 forward = mainCamera ? mainCamera->forward : Vector3::forward();
   batches.build(scene.items, eye, forward);
