@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "platform/core/Engine.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/render/FrameScene.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/RenderOutput.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 
