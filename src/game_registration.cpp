@@ -9,6 +9,7 @@
 #include "mechanics/CannonAttack.h"
 #include "mechanics/CoinCollectable.h"
 #include "mechanics/FatherBoresHunter.h"
+#include "mechanics/Portal.h"
 #include "mechanics/RelectCannon.h"
 #include "mechanics/SawProjectCannok.h"
 #include "mechanics/SawBehaviour.h"
@@ -59,6 +60,7 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<RelectCannon>("RelectCannon");
   registry.addComponent<FatherBoresHunter>("FatherBoresHunter");
   registry.addComponent<BoresHunter>("BoresHunter");
+  registry.addComponent<Portal>("Portal");
   registry.addComponent<VibrationTest>("VibrationTest");
 }
 
