@@ -1,6 +1,8 @@
 #include "game_registration.h"
 
 #include "ads/MainThreadWorker.h"
+#include "audio/SOSoundManager.h"
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
 #include "level/LevelLoader.h"
@@ -31,6 +33,8 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addAsset<SOPlayer>("SOPlayer");
   registry.addAsset<SOLogoHoofrun>("SOLogoHoofrun");
   registry.addAsset<TimeTransistorSO>("TimeTransistorSO");
+  registry.addAsset<SOSoundManager>("SOSoundManager");
+  registry.addComponent<SoundManager>("SoundManager");
   registry.addComponent<ShopSistem>("ShopSistem");
   registry.addComponent<LevelLoader>("LevelLoader");
   registry.addComponent<CameraHandlerV1>("CameraHandlerV1");
