@@ -1,3 +1,4 @@
+#include "audio/SoundManager.h"
 #include "mechanics/CoinCollectable.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/Collider.h"
@@ -18,6 +19,7 @@ void BirdEvents::onTriggerStay(Collider& other) {
   PlayerControl* player = PlayerControl::instance.get();
   if (!player || !player->activeCollision || !blCollisionPlayer) return;
   if (myAnimator) myAnimator->play("birdAtivado");
+  if (SoundManager* sound = SoundManager::instance.get()) sound->BirdUp();
   blCollisionPlayer = false;
 }
 
