@@ -3,10 +3,13 @@
 #include "ads/MainThreadWorker.h"
 #include "audio/SOSoundManager.h"
 #include "audio/SoundManager.h"
+#include "audio/VibrationTest.h"
 #include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
 #include "level/LevelLoader.h"
 #include "mechanics/CoinCollectable.h"
+#include "mechanics/SawBehaviour.h"
+#include "mechanics/SawHandler.h"
 #include "persistence/BancoDeDados.h"
 #include "persistence/DesabledLoad.h"
 #include "persistence/JsonLoad.h"
@@ -48,6 +51,9 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<CoinCollectable>("CoinCollectable");
   registry.addComponent<Collectables>("Collectables");
   registry.addComponent<BirdEvents>("BirdEvents");
+  registry.addComponent<SawHandler>("SawHandler");
+  registry.addComponent<SawBehaviour>("SawBehaviour");
+  registry.addComponent<VibrationTest>("VibrationTest");
 }
 
 }  // namespace barn
