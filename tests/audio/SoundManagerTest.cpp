@@ -18,6 +18,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/AssetStore.h"
 #include "platform/core/Engine.h"
+#include "platform/ui/Controls.h"
 #include "player/PlayerControl.h"
 #include "support/HeadlessGame.h"
 #include "support/ScriptedPlayer.h"
@@ -287,6 +288,38 @@ TEST_F(SoundManagerTest, WithTheSoundSwitchedOffEffectsStartSilentlyAndTheMusicS
   from = now();
   run(0.3f);
   EXPECT_GT(peak(recorded(), from), 0.05f);
+}
+
+// The settings panel's sound buttons switch the sound through the level manager.
+TEST_F(SoundManagerTest, SettingsSoundButtonsSwitchTheSoundAndTheirIndicator) {
+  load("1A");
+  SceneObject* on =
+      engine.activeScene().findPath("Level Managers/HUD/Panels/Settings/Window/Card/Sound/SfxOn");
+  SceneObject* off =
+      engine.activeScene().findPath("Level Managers/HUD/Panels/Settings/Window/Card/Sound/SfxOff");
+  ASSERT_NE(on, nullptr);
+  ASSERT_NE(off, nullptr);
+  run(1.0f);  // the loading screen lifts
+  engine.activeScene().findPath("Level Managers/HUD/InGame/TopBar/Settings")->getComponent<Button>()->Press();
+  run(0.3f);
+  ASSERT_TRUE(on->activeInHierarchy()) << "the settings panel did not open";
+  on->getComponent<Button>()->Press();
+  EXPECT_FALSE(record().sfxActive);
+  EXPECT_FLOAT_EQ(sound().asMusic->volume, 0.0f);
+  EXPECT_FALSE(on->activeSelf());
+  EXPECT_TRUE(off->activeSelf());
+  engine.frame(kFrame);
+  size_t from = now();
+  run(0.5f);
+  EXPECT_LT(peak(recorded(), from), kSilence);
+
+  off->getComponent<Button>()->Press();
+  EXPECT_TRUE(record().sfxActive);
+  EXPECT_FLOAT_EQ(sound().asMusic->volume, bank().flVolMusic);
+  EXPECT_TRUE(on->activeSelf());
+  from = now();
+  run(0.5f);
+  EXPECT_GT(rms(recorded(), from, now()), 0.02);
 }
 
 TEST_F(SoundManagerTest, WithoutALiveManagerEverySoundCallDoesNothing) {
