@@ -264,6 +264,107 @@ INSTANTIATE_TEST_SUITE_P(
                              [](Engine& engine) { engine.loadScene("FasesOficiais - 1C"); }}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
+struct EffectCase {
+  const char* name;
+  void (SoundManager::*play)();
+  Ref<AudioSource> SoundManager::*source;
+  AudioClip* SOSoundManager::*clip;
+  float SOSoundManager::*volume;
+  float SOSoundManager::*pitch;
+};
+
+const EffectCase kEffects[] = {
+    {"LoseGame", &SoundManager::LoseGame, &SoundManager::asStageLose, &SOSoundManager::acStageLose,
+     &SOSoundManager::flVolDeath, &SOSoundManager::flPitDeath},
+    {"Colectables", &SoundManager::Colectables, &SoundManager::asColectable, &SOSoundManager::acColectable,
+     &SOSoundManager::flVolColectable, &SOSoundManager::flPitColectable},
+    {"GateSound", &SoundManager::GateSound, &SoundManager::asGate, &SOSoundManager::acGate,
+     &SOSoundManager::flVolGate, &SOSoundManager::flPitGate},
+    {"DoubleCoins", &SoundManager::DoubleCoins, &SoundManager::asDoubleCoins, &SOSoundManager::acDoubleCoins,
+     &SOSoundManager::flVolDoubleCoins, &SOSoundManager::flPitDoubleCoins},
+    {"PayRevive", &SoundManager::PayRevive, &SoundManager::asPayRevive, &SOSoundManager::acPayRevive,
+     &SOSoundManager::flVolPayRevive, &SOSoundManager::flPitPayRevive},
+    {"BirdUp", &SoundManager::BirdUp, &SoundManager::asBirdUp, &SOSoundManager::acBirdUp,
+     &SOSoundManager::flVolBirdUp, &SOSoundManager::flPitBirdUp},
+    {"Csheep", &SoundManager::Csheep, &SoundManager::asCsheep, &SOSoundManager::acCsheep,
+     &SOSoundManager::flVolCsheep, &SOSoundManager::flPitCsheep},
+    {"CsheepExit", &SoundManager::CsheepExit, &SoundManager::asCsheepExit, &SOSoundManager::acCsheepExit,
+     &SOSoundManager::flVolCsheepExit, &SOSoundManager::flPitCsheepExit},
+    {"SpykeUp", &SoundManager::SpykeUp, &SoundManager::asSpykeUp, &SOSoundManager::acSpykeUp,
+     &SOSoundManager::flVolSpykeUp, &SOSoundManager::flPitSpykeUp},
+    {"SpykeDown", &SoundManager::SpykeDown, &SoundManager::asSpykeDown, &SOSoundManager::acSpykeDown,
+     &SOSoundManager::flVolSpykeDown, &SOSoundManager::flPitSpykeDown},
+    {"ScreanPass", &SoundManager::ScreanPass, &SoundManager::asScreenPass, &SOSoundManager::acScreenPass,
+     &SOSoundManager::flVolScreenPass, &SOSoundManager::flPitScreenPass},
+    {"ScreenRiseUp", &SoundManager::ScreenRiseUp, &SoundManager::asScreenRiseUp,
+     &SOSoundManager::acScreenRiseUp, &SOSoundManager::flVolScreenRiseUp, &SOSoundManager::flPitScreenRiseUp},
+    {"ScreenRiseDown", &SoundManager::ScreenRiseDown, &SoundManager::asScreenRiseDown,
+     &SOSoundManager::acScreenRiseDown, &SOSoundManager::flVolScreenRiseDown,
+     &SOSoundManager::flPitScreenRiseDown},
+    {"ScreenRiseShop", &SoundManager::ScreenRiseShop, &SoundManager::asScreenRiseShop,
+     &SOSoundManager::acScreenRiseShop, &SOSoundManager::flVolScreenRiseShop,
+     &SOSoundManager::flPitScreenRiseShop},
+    {"ButtonPress", &SoundManager::ButtonPress, &SoundManager::asButtonPress, &SOSoundManager::acButtonPress,
+     &SOSoundManager::flVolButtonPress, &SOSoundManager::flPitButtonPress},
+    {"PortalIntro", &SoundManager::PortalIntro, &SoundManager::asPortalIntro, &SOSoundManager::acPortalEnter,
+     &SOSoundManager::flVolPortalEnter, &SOSoundManager::flPitPortalEnter},
+    {"PortalExit", &SoundManager::PortalExit, &SoundManager::asPortalExit, &SOSoundManager::acPortalExit,
+     &SOSoundManager::flVolPortalExit, &SOSoundManager::flPitPortalExit},
+    {"CannonFire", &SoundManager::CannonFire, &SoundManager::asCannonFire, &SOSoundManager::acCannonFire,
+     &SOSoundManager::flVolCannonFire, &SOSoundManager::flPitCannonFire},
+    {"CanninRecive", &SoundManager::CanninRecive, &SoundManager::asCannonRecive,
+     &SOSoundManager::acCannonRecive, &SOSoundManager::flVolCannonRecive, &SOSoundManager::flPitCannonRecive},
+    {"Explose", &SoundManager::Explose, &SoundManager::asExplose, &SOSoundManager::acExplose,
+     &SOSoundManager::flVolExplose, &SOSoundManager::flPitExplose},
+    {"CubeRotateEnter", &SoundManager::CubeRotateEnter, &SoundManager::asCubeRotateEnter,
+     &SOSoundManager::acCubeRotateEnter, &SOSoundManager::flVolCubeRotateEnter,
+     &SOSoundManager::flPitCubeRotateEnter},
+    {"CubeRotateStay", &SoundManager::CubeRotateStay, &SoundManager::asCubeRotateStay,
+     &SOSoundManager::acCubeRotateStay, &SOSoundManager::flVolCubeRotateStay,
+     &SOSoundManager::flPitCubeRotateStay},
+    {"CubeRotateExit", &SoundManager::CubeRotateExit, &SoundManager::asCubeRotateExit,
+     &SOSoundManager::acCubeRotateExit, &SOSoundManager::flVolCubeRotateExit,
+     &SOSoundManager::flPitCubeRotateExit},
+    {"WolfHowl", &SoundManager::WolfHowl, &SoundManager::asWolfHowl, &SOSoundManager::acWolfHowl,
+     &SOSoundManager::flVolWolfHowl, &SOSoundManager::flPitWolfHowl},
+    {"EtShot", &SoundManager::EtShot, &SoundManager::asEtShot, &SOSoundManager::acEtShot,
+     &SOSoundManager::flVolEtShot, &SOSoundManager::flPitEtShot},
+    {"EtShotExplose", &SoundManager::EtShotExplose, &SoundManager::asEtShotExplose,
+     &SOSoundManager::acEtShotExplose, &SOSoundManager::flVolEtShotExplose,
+     &SOSoundManager::flPitEtShotExplose},
+    {"EtDeath", &SoundManager::EtDeath, &SoundManager::asEtDeath, &SOSoundManager::acEtDeath,
+     &SOSoundManager::flVolEtDeath, &SOSoundManager::flPitEtDeath},
+    {"UhouFinalScene", &SoundManager::UhouFinalScene, &SoundManager::asStageWinUhou, &SOSoundManager::acUhou,
+     &SOSoundManager::flVolUhou, &SOSoundManager::flPitUhou},
+};
+
+// Each effect plays its own clip on its own source at the bank's volume and pitch, or starts
+// silent (volume and pitch 0) with the sound off; no effect cuts another one short.
+TEST_F(SoundManagerTest, EachEffectPlaysItsBankClipOnItsOwnSource) {
+  load("1A");
+  for (bool on : {true, false}) {
+    record().sfxActive = on;
+    // Distinct levels, so that a volume or pitch taken from the wrong field shows.
+    float level = 0.1f;
+    for (const EffectCase& effect : kEffects) {
+      bank().*effect.volume = level;
+      bank().*effect.pitch = 1 + level;
+      level += 0.02f;
+    }
+    for (const EffectCase& effect : kEffects) (sound().*effect.play)();
+    for (const EffectCase& effect : kEffects) {
+      SCOPED_TRACE(std::string(effect.name) + (on ? " with sound" : " without sound"));
+      AudioSource* source = (sound().*effect.source).get();
+      ASSERT_NE(source, nullptr);
+      EXPECT_TRUE(source->isPlaying()) << "cut short or never started";
+      EXPECT_EQ(source->clip, bank().*effect.clip);
+      EXPECT_NE(source->clip, nullptr);
+      EXPECT_FLOAT_EQ(source->volume, on ? bank().*effect.volume : 0.0f);
+      EXPECT_FLOAT_EQ(source->pitch, on ? bank().*effect.pitch : 0.0f);
+    }
+  }
+}
+
 TEST_F(SoundManagerTest, WithTheSoundSwitchedOffEffectsStartSilentlyAndTheMusicStopsAtOnce) {
   load("1A");
   GameManager::instance->SfxActive(false);
