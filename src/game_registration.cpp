@@ -7,7 +7,10 @@
 #include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
 #include "level/LevelLoader.h"
+#include "mechanics/CannonAttack.h"
 #include "mechanics/CoinCollectable.h"
+#include "mechanics/RelectCannon.h"
+#include "mechanics/SawProjectCannok.h"
 #include "mechanics/SawBehaviour.h"
 #include "mechanics/SawHandler.h"
 #include "persistence/BancoDeDados.h"
@@ -53,6 +56,9 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<BirdEvents>("BirdEvents");
   registry.addComponent<SawHandler>("SawHandler");
   registry.addComponent<SawBehaviour>("SawBehaviour");
+  registry.addComponent<CannonAttack>("CannonAttack");
+  registry.addComponent<SawProjectCannok>("SawProjectCannok");
+  registry.addComponent<RelectCannon>("RelectCannon");
   registry.addComponent<VibrationTest>("VibrationTest");
 }
 
