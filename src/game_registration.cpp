@@ -7,12 +7,14 @@
 #include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
 #include "level/LevelLoader.h"
+#include "mechanics/BoresHunter.h"
 #include "mechanics/CannonAttack.h"
 #include "mechanics/CoinCollectable.h"
+#include "mechanics/FatherBoresHunter.h"
 #include "mechanics/RelectCannon.h"
-#include "mechanics/SawProjectCannok.h"
 #include "mechanics/SawBehaviour.h"
 #include "mechanics/SawHandler.h"
+#include "mechanics/SawProjectCannok.h"
 #include "persistence/BancoDeDados.h"
 #include "persistence/DesabledLoad.h"
 #include "persistence/JsonLoad.h"
@@ -59,6 +61,8 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<CannonAttack>("CannonAttack");
   registry.addComponent<SawProjectCannok>("SawProjectCannok");
   registry.addComponent<RelectCannon>("RelectCannon");
+  registry.addComponent<FatherBoresHunter>("FatherBoresHunter");
+  registry.addComponent<BoresHunter>("BoresHunter");
   registry.addComponent<VibrationTest>("VibrationTest");
 }
 

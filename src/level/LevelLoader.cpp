@@ -1,9 +1,9 @@
 #include "level/LevelLoader.h"
 
 #include "platform/content/ObjectTemplate.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 

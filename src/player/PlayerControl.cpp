@@ -6,16 +6,17 @@
 
 #include "audio/SoundManager.h"
 #include "game/GameManager.h"
+#include "mechanics/FatherBoresHunter.h"
 #include "persistence/JsonLoad.h"
 #include "persistence/SOPlayer.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/ObjectTemplate.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/runtime/Engine.h"
 #include "platform/ui/Graphic.h"
 #include "shop/ShopSistem.h"
 #include "ui/UIManager.h"
@@ -72,6 +73,7 @@ void PlayerControl::reflect(TypeBuilder<PlayerControl>& type) {
       .operation("VelocityZero", &PlayerControl::VelocityZero)
       .operation("SetSpeedInPause", &PlayerControl::SetSpeedInPause)
       .operation("ComplitMoveCubeRotation", &PlayerControl::ComplitMoveCubeRotation)
+      .operation("AddPositionPlayerInBoris", &PlayerControl::AddPositionPlayerInBoris)
       .operation("ActiveWin", &PlayerControl::ActiveWin)
       .operation("ActiveBuffGate", static_cast<void (PlayerControl::*)(bool)>(&PlayerControl::ActiveBuffGate))
       .operation("DeathPlayer", &PlayerControl::DeathPlayer)
@@ -442,6 +444,10 @@ void PlayerControl::onContactBegin(const Contact& contact) {
       desabledImpactSfx = false;
       startSequence(ImpactSfxCooldown());
     }
+    if (!firstChock && FatherBoresHunter::instance) {
+      FatherBoresHunter::instance->ActiveAllBoris();
+      firstChock = true;
+    }
     activeCollision = true;
     startSequence(InMove());
     if (playAnimChoque) playerInAnim = false;
@@ -452,6 +458,7 @@ void PlayerControl::onContactBegin(const Contact& contact) {
     if (myAnim) myAnim->setBool("Action", false);
     if (myRb) myRb->setVelocity(Vector3::zero());
     if (psTrail) psTrail->stop();
+    AddPositionPlayerInBoris();
     if (myBx) myBx->setSize(other->name() == "BlocoQueRoda" ? bxSizeColisionBox : bxSizeNormal);
     SnapToGrid();
   }
@@ -508,6 +515,11 @@ void PlayerControl::onTriggerEnter(Collider& other) {
     if (SoundManager* sound = SoundManager::instance.get()) sound->Colectables();
     ActiveBuffGate(true);
   }
+}
+
+void PlayerControl::AddPositionPlayerInBoris() {
+  if (FatherBoresHunter* hunters = FatherBoresHunter::instance.get())
+    hunters->AddPosBoresList(transform().position());
 }
 
 Sequence PlayerControl::ImpactSfxCooldown() {

@@ -16,9 +16,9 @@
 #include "platform/audio/AudioTypes.h"
 #include "platform/audio/Synth.h"
 #include "platform/content/AssetStore.h"
-#include "platform/content/ContentEngine.h"
-#include "platform/core/Engine.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/runtime/Engine.h"
+#include "support/HeadlessGame.h"
 
 namespace barn {
 namespace {
@@ -75,9 +75,8 @@ double traitDistance(const SoundTraits& a, const SoundTraits& b) {
 // Every clip the sound bank and the skins name: made by our synthesiser, never clipped, starting
 // and ending in silence (no click when it starts, stops or loops), and no two alike.
 TEST(SoundContent, BankAndSkinClipsAreCleanAndDistinct) {
-  Log::global().setEcho(false);
   Engine engine;
-  attachGameContent(engine, BARNSLIDE_CONTENT_DIR);
+  std::filesystem::path dataDir = setUpHeadlessGame(engine, BARNSLIDE_CONTENT_DIR, "sound-content");
   AssetStore& store = *engine.system<AssetStore>();
   std::map<std::string, const AudioClip*> clips;  // by content path
   auto collect = [&](const Tracked& asset, std::type_index type, const std::string& owner) {
@@ -112,6 +111,7 @@ TEST(SoundContent, BankAndSkinClipsAreCleanAndDistinct) {
   for (auto a = traits.begin(); a != traits.end(); ++a)
     for (auto b = std::next(a); b != traits.end(); ++b)
       EXPECT_GT(traitDistance(a->second, b->second), 0.15) << a->first << " sounds like " << b->first;
+  removeDataFolder(dataDir);
 }
 
 // A music loop played round and round: no jump where its end meets its start, and it is long

@@ -17,7 +17,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/content/AssetStore.h"
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 #include "platform/ui/Controls.h"
 #include "player/PlayerControl.h"
 #include "support/HeadlessGame.h"

@@ -11,10 +11,10 @@
 #include "level/CameraHandlerV1.h"
 #include "mechanics/CoinCollectable.h"
 #include "platform/content/AssetStore.h"
-#include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/Texture.h"
+#include "platform/runtime/Engine.h"
 #include "support/HeadlessGame.h"
 
 namespace barn {

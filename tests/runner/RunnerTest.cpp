@@ -21,9 +21,9 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Wav.h"
-#include "platform/core/Engine.h"
 #include "platform/render/Texture.h"
 #include "platform/runner/Replay.h"
+#include "platform/runtime/Engine.h"
 #include "support/HeadlessGame.h"
 #include "support/LevelSolutions.h"
 
@@ -416,6 +416,15 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--headless", "--content", "$RUNNER", "--data-dir", "$DATA"},
                     "build.json"},
         FailureCase{"unknown_scene", headless({"--scene", "Moon"}), "unknown scene 'Moon'"},
+        FailureCase{"empty_scene", headless({"--scene", ""}), "--scene: the value is empty"},
+        FailureCase{"empty_dump_file", headless({"--dump", ""}), "--dump: the value is empty"},
+        FailureCase{"empty_screenshot_file", headless({"--screenshot", ""}),
+                    "--screenshot: the value is empty"},
+        FailureCase{"empty_record_audio_file", headless({"--record-audio", ""}),
+                    "--record-audio: the value is empty"},
+        FailureCase{"empty_data_dir",
+                    {"--headless", "--content", "$CONTENT", "--data-dir", ""},
+                    "--data-dir: the value is empty"},
         FailureCase{"scene_that_fails_to_load", headless({"--scene", "Broken"}), "NoSuchComponent"},
         FailureCase{"scene_without_a_file", headless({"--scene", "Missing"}),
                     "scene 'Missing' failed to load"},
