@@ -7,9 +7,11 @@
 #include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
 #include "level/LevelLoader.h"
+#include "mechanics/BirdEvents.h"
 #include "mechanics/BoresHunter.h"
 #include "mechanics/CannonAttack.h"
 #include "mechanics/CoinCollectable.h"
+#include "mechanics/Collectables.h"
 #include "mechanics/FatherBoresHunter.h"
 #include "mechanics/RelectCannon.h"
 #include "mechanics/SawBehaviour.h"
@@ -26,8 +28,11 @@
 #include "player/PlayerControl.h"
 #include "player/TriggerPlayer.h"
 #include "shop/ShopSistem.h"
+#include "ui/ButtonURLRedirect.h"
 #include "ui/DesabledAnimator.h"
+#include "ui/HudShortcuts.h"
 #include "ui/UIManager.h"
+#include "ui/UsableWhilePlaying.h"
 #include "ui/WinStars.h"
 
 namespace barn {
@@ -50,6 +55,8 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<DesabledAnimator>("DesabledAnimator");
   registry.addComponent<ButtonURLRedirect>("ButtonURLRedirect");
   registry.addComponent<WinStars>("WinStars");
+  registry.addComponent<HudShortcuts>("HudShortcuts");
+  registry.addComponent<UsableWhilePlaying>("UsableWhilePlaying");
   registry.addComponent<GameManager>("GameManager");
   registry.addComponent<PlayerControl>("PlayerControl");
   registry.addComponent<TriggerPlayer>("TriggerPlayer");

@@ -18,6 +18,7 @@
 #include "platform/render/RenderComponents.h"
 #include "platform/runtime/Engine.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/UiSystem.h"
 #include "shop/ShopSistem.h"
 #include "ui/UIManager.h"
 
@@ -222,6 +223,11 @@ void PlayerControl::TouchInputsHandler() {
       return;
     }
     if (!isSwiping) return;
+    // A finger that went down on a button belongs to the interface: tapping one is no swipe.
+    if (const UiSystem* ui = engine().system<UiSystem>(); ui && ui->holdsFinger(followed->fingerId)) {
+      isSwiping = false;
+      return;
+    }
     switch (followed->phase) {
       case TouchPhase::Ended:
         isSwiping = false;

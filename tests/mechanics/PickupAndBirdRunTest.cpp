@@ -6,7 +6,8 @@
 #include <string>
 
 #include "game/GameManager.h"
-#include "mechanics/CoinCollectable.h"
+#include "mechanics/BirdEvents.h"
+#include "mechanics/Collectables.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
