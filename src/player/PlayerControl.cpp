@@ -7,6 +7,7 @@
 #include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/FatherBoresHunter.h"
+#include "mechanics/Portal.h"
 #include "persistence/JsonLoad.h"
 #include "persistence/SOPlayer.h"
 #include "platform/animation/Animator.h"
@@ -504,6 +505,10 @@ void PlayerControl::onContactBegin(const Contact& contact) {
     VelocityZeroPause();
     if (psTrail) psTrail->stop();
   }
+  // A portal takes the animal only now, after every rule above: the wall rule must not hand the
+  // input back to an animal that has vanished into the portal.
+  if (Portal* portal = other->getComponent<Portal>(); portal && portal->isActiveAndEnabled())
+    portal->PlayerEntry(*this);
 }
 
 void PlayerControl::onTriggerEnter(Collider& other) {
