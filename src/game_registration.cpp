@@ -1,6 +1,8 @@
 #include "game_registration.h"
 
 #include "ads/MainThreadWorker.h"
+#include "audio/SOSoundManager.h"
+#include "audio/SoundManager.h"
 #include "audio/VibrationTest.h"
 #include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
@@ -16,6 +18,7 @@
 #include "mechanics/FatherBoresHunter.h"
 #include "mechanics/MecanicWatherFall.h"
 #include "mechanics/MecanicWatherFallChild.h"
+#include "mechanics/Portal.h"
 #include "mechanics/RelectCannon.h"
 #include "mechanics/SawBehaviour.h"
 #include "mechanics/SawHandler.h"
@@ -50,6 +53,8 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addAsset<SOPlayer>("SOPlayer");
   registry.addAsset<SOLogoHoofrun>("SOLogoHoofrun");
   registry.addAsset<TimeTransistorSO>("TimeTransistorSO");
+  registry.addAsset<SOSoundManager>("SOSoundManager");
+  registry.addComponent<SoundManager>("SoundManager");
   registry.addComponent<ShopSistem>("ShopSistem");
   registry.addComponent<LevelLoader>("LevelLoader");
   registry.addComponent<CameraHandlerV1>("CameraHandlerV1");
@@ -78,6 +83,7 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<SquareMudInGame>("SquareMudInGame");
   registry.addComponent<BlockCount>("BlockCount");
   registry.addComponent<BlockCountChild>("BlockCountChild");
+  registry.addComponent<Portal>("Portal");
   registry.addComponent<VibrationTest>("VibrationTest");
 }
 

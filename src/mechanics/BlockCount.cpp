@@ -1,5 +1,6 @@
 #include "mechanics/BlockCount.h"
 
+#include "audio/SoundManager.h"
 #include "audio/Vibration.h"
 #include "mechanics/BlockCountChild.h"
 #include "platform/animation/Animator.h"
@@ -56,6 +57,7 @@ void BlockCount::CollisionBlock(bool fromSideB) {
   Vibration::Vibrate(engine(), kOpeningVibrationMs);
   if (myAnim) myAnim->play(fromSideB ? "BlockGateB" : "BlockGateA");
   DeathBlock();
+  if (SoundManager* sound = SoundManager::instance.get()) sound->GateSound();
   player->ActiveBuffGate(false);
 }
 

@@ -1,5 +1,6 @@
 #include "mechanics/EspinhosPassagem.h"
 
+#include "audio/SoundManager.h"
 #include "audio/Vibration.h"
 #include "game/GameManager.h"
 #include "platform/animation/Animator.h"
@@ -58,10 +59,12 @@ void EspinhosPassagem::Play(const char* normal, const char* bottom) {
 }
 
 void EspinhosPassagem::SpikeUp() {
-  // The spikes' sound belongs to the sound manager, which the level does not hold yet.
+  if (SoundManager* sound = SoundManager::instance.get()) sound->SpykeUp();
 }
 
-void EspinhosPassagem::SpikeDown() {}
+void EspinhosPassagem::SpikeDown() {
+  if (SoundManager* sound = SoundManager::instance.get()) sound->SpykeDown();
+}
 
 void EspinhosPassagem::VibrationPreSpyke() {
   const GameManager* game = GameManager::instance.get();

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/BlockCount.h"
 #include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
 #include "player/PlayerControl.h"
@@ -56,11 +58,13 @@ TEST_F(GateTest, ThePowerUpOpensTheGateFromTheSideEnteredWithSixtyMillisecondsOf
     BlockCount& g = gate(5, c.turn);
     run(0.1f);
     vibrations.clear();
+    const uint64_t gateSounds = SoundManager::instance->asGate->playCount();
     swipe("Up");
     EXPECT_EQ(animalCell().z, 7) << "through the gate";
     EXPECT_TRUE(open(g));
     EXPECT_EQ(state(g), c.animation);
     EXPECT_EQ(vibrations, std::vector<int64_t>{BlockCount::kOpeningVibrationMs});
+    EXPECT_EQ(SoundManager::instance->asGate->playCount(), gateSounds + 1);
     EXPECT_FALSE(animal().activeBuff) << "the power-up is used up";
   }
 }

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/EspinhosPassagem.h"
 #include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/scene/SceneObject.h"
 #include "player/PlayerControl.h"
 #include "support/LevelRun.h"
@@ -49,6 +51,10 @@ TEST_F(SpikeTrapTest, WarnsThenIsOutFromTheFirstSecondUntilPastTheSecondThenGoes
         Case{"templates/devices/SpikeTrapWall.json", "EspinhosSaindoBaixo", "EspinhoVoltandoBaixo"}}) {
     SCOPED_TRACE(c.templatePath);
     armedTrap(c.templatePath);
+    ASSERT_TRUE(SoundManager::instance);
+    const AudioSource& upSound = *SoundManager::instance->asSpykeUp;
+    const AudioSource& downSound = *SoundManager::instance->asSpykeDown;
+    const uint64_t ups = upSound.playCount(), downs = downSound.playCount();
     struct Step {
       float stopWatch;  // after that many quarter seconds
       std::string state;
@@ -73,6 +79,8 @@ TEST_F(SpikeTrapTest, WarnsThenIsOutFromTheFirstSecondUntilPastTheSecondThenGoes
       EXPECT_EQ(spikesDeadly(), steps[i].deadly);
     }
     EXPECT_FALSE(trap->active) << "the cycle is over";
+    EXPECT_EQ(upSound.playCount(), ups + 1) << "the spikes sound once coming out";
+    EXPECT_EQ(downSound.playCount(), downs + 1) << "and once going back";
     run(0.5f);
     EXPECT_EQ(state(), "Idle");
   }
