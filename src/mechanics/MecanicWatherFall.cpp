@@ -22,6 +22,8 @@ void MecanicWatherFall::reflect(TypeBuilder<MecanicWatherFall>& type) {
 }
 
 void MecanicWatherFall::onStart() {
+  // The water kills even when the bale is missing.
+  if (SceneObject* player = engine().find("Player")) myPlayer = player->getComponent<PlayerControl>();
   posA = object().child(1);
   posB = object().child(2);
   hayPos = object().child(3);
@@ -30,7 +32,6 @@ void MecanicWatherFall::onStart() {
                 "': needs its end markers A and B and the bale as children 1, 2 and 3");
     return;
   }
-  if (SceneObject* player = engine().find("Player")) myPlayer = player->getComponent<PlayerControl>();
   Transform& bale = hayPos->transform();
   Vector3 start = bale.position();
   bale.setPosition({posA->transform().position().x, start.y, start.z});

@@ -207,5 +207,16 @@ TEST_F(WaterfallTest, TheWaterKillsOnlyWhileTheLevelRunsAndOnEveryEntryAfterARev
   EXPECT_TRUE(fall->deathPlayer);
 }
 
+TEST_F(WaterfallTest, AWaterfallWithoutItsEndsAndBaleIsReportedAndItsWaterStillDrowns) {
+  load();
+  begin();
+  fall = place("templates/devices/Waterfall.json", {4, 0, 10}).getComponent<MecanicWatherFall>();
+  engine.frame(kFrame);
+  EXPECT_TRUE(Log::global().contains("needs its end markers A and B and the bale as children 1, 2 and 3"));
+  fall->onTriggerEnter(animalBox());
+  engine.frame(kFrame);
+  EXPECT_TRUE(dead());
+}
+
 }  // namespace
 }  // namespace barn
