@@ -5,6 +5,7 @@
 #include "mechanics/CoinCollectable.h"
 #include "persistence/SOPlayer.h"
 #include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/runtime/Engine.h"
@@ -58,7 +59,8 @@ void SquareMudInGame::onTriggerEnter(Collider& other) {
   if (other.object().compareTag("Wall")) {
     // The animal is somewhere else: a win this painting brings leaves it where it is, not on
     // the square it crossed last.
-    if (active && game && game->MudPaintWins(game->squareOfMudActual + 1)) game->lastSquadPositionSet = false;
+    if (active && game && game->MudPaintWins(addSaturating(game->squareOfMudActual, 1)))
+      game->lastSquadPositionSet = false;
     SwitchMaterial();
   }
 }
