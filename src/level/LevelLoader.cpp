@@ -1,5 +1,6 @@
 #include "level/LevelLoader.h"
 
+#include "platform/content/Instantiate.h"
 #include "platform/content/ObjectTemplate.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

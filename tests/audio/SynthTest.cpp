@@ -69,9 +69,9 @@ TEST(SynthParse, MalformedDescriptionsNameTheFaultyMember) {
     try {
       parseSynth(json::parse(c.json));
       ADD_FAILURE() << "accepted " << c.json;
-    } catch (const SynthError& error) {
-      EXPECT_EQ(error.where(), c.where) << c.json << ": " << error.what();
-      EXPECT_FALSE(std::string(error.what()).empty());
+    } catch (const ContentError& error) {
+      EXPECT_EQ(error.location().field, c.where) << c.json << ": " << error.what();
+      EXPECT_FALSE(error.reason().empty());
     }
   }
 }
@@ -159,12 +159,20 @@ TEST(SynthRender, LoudLayersAreKeptWithinRangeAndVolumeScales) {
 }
 
 TEST(SynthClipAsset, DescriptionBecomesAMonoClip) {
-  auto clip = makeSynthClip(json::parse(R"({"type": "SynthClip", "sampleRate": 22050,
-                                            "layers": [{"frequency": 600, "duration": 0.25}]})"));
+  const json description = json::parse(R"({"type": "SynthClip", "sampleRate": 22050,
+                                           "layers": [{"frequency": 600, "duration": 0.25}]})");
+  auto clip = makeSynthClip(JsonNode(description, JsonOrigin{"content/sounds/Beep.json"}));
   EXPECT_EQ(clip->sampleRate(), 22050);
   EXPECT_EQ(clip->channels(), 1);
   EXPECT_NEAR(clip->length(), 0.25f, 1e-4f);
-  EXPECT_THROW(makeSynthClip(json::parse(R"({"layers": 3})")), SynthError);
+  const json malformed = json::parse(R"({"layers": 3})");
+  try {
+    makeSynthClip(JsonNode(malformed, JsonOrigin{"content/sounds/Beep.json"}));
+    ADD_FAILURE() << "accepted a clip without layers";
+  } catch (const ContentError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "content/sounds/Beep.json: field \"layers\": expected a non-empty array, found 3");
+  }
 }
 
 }  // namespace

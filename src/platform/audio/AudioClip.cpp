@@ -26,7 +26,7 @@ float AudioClip::length() const {
   return static_cast<float>(static_cast<double>(frames()) / sampleRate_);
 }
 
-std::unique_ptr<AudioClip> makeSynthClip(const nlohmann::json& description) {
+std::unique_ptr<AudioClip> makeSynthClip(const JsonNode& description) {
   SynthDescription synth = parseSynth(description);
   return std::make_unique<AudioClip>(synth.sampleRate, 1, renderSynth(synth));
 }

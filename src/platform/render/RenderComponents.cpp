@@ -20,15 +20,9 @@ void registerRenderTypes(TypeRegistry& registry) {
   registry.addComponent<ParticleSystem>("ParticleSystem");
   registry.addComponent<LineRenderer>("LineRenderer");
   // Mesh files: {"type": "Mesh", ...} (the format is described in Mesh.h).
-  AssetLoaders::global().addJsonLoader("Mesh", [](const nlohmann::json& json, AssetLoadContext& context) {
-    try {
-      return std::unique_ptr<Asset>(Mesh::fromJson(
-          json, [&](const std::string& path) -> const Mesh& { return context.store().get<Mesh>(path); }));
-    } catch (const ContentError&) {
-      throw;
-    } catch (const std::exception& e) {
-      context.fail("", e.what());
-    }
+  AssetLoaders::global().addJsonLoader("Mesh", [](const JsonNode& json, AssetLoadContext& context) {
+    return std::unique_ptr<Asset>(Mesh::fromJson(
+        json, [&](const std::string& path) -> const Mesh& { return context.store().get<Mesh>(path); }));
   });
 }
 
