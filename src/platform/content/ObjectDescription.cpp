@@ -36,8 +36,7 @@ class DescriptionReader {
         description.use = &store_.get<ObjectTemplate>(templatePath);
       } catch (const ContentError& error) {
         std::string where = whereOf(parentWhere, description.hasName ? description.name : templatePath);
-        throw ContentError(ContentLocation{std::string(file), where, {}, {}},
-                           std::string("template: ") + error.what());
+        throw ContentError(ContentLocation{std::string(file), where, {}, "template"}, error.what());
       }
       if (!description.hasName) description.name = description.use->root().name;
     }
