@@ -1,10 +1,13 @@
 #include "game_registration.h"
 
 #include "ads/MainThreadWorker.h"
+#include "audio/VibrationTest.h"
 #include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
 #include "level/LevelLoader.h"
 #include "mechanics/CoinCollectable.h"
+#include "mechanics/SawBehaviour.h"
+#include "mechanics/SawHandler.h"
 #include "persistence/BancoDeDados.h"
 #include "persistence/DesabledLoad.h"
 #include "persistence/JsonLoad.h"
@@ -44,6 +47,9 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<CoinCollectable>("CoinCollectable");
   registry.addComponent<Collectables>("Collectables");
   registry.addComponent<BirdEvents>("BirdEvents");
+  registry.addComponent<SawHandler>("SawHandler");
+  registry.addComponent<SawBehaviour>("SawBehaviour");
+  registry.addComponent<VibrationTest>("VibrationTest");
 }
 
 }  // namespace barn
