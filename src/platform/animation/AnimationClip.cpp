@@ -7,6 +7,8 @@
 
 namespace barn {
 
+AnimationSource::~AnimationSource() = default;
+
 void AnimationTrack::sample(float time, float* out) const {
   // First key after `time`: the value lies between it and the one before.
   auto after = std::upper_bound(keys.begin(), keys.end(), time,

@@ -16,8 +16,6 @@ Asset& StoreAnimationSource::loadAsset(const std::string& path) {
   return context_.store().load(path);
 }
 
-AnimationSource::~AnimationSource() = default;
-
 std::unique_ptr<AnimationClip> AnimationClip::fromJson(const JsonNode& json, AssetLoadContext& context) {
   StoreAnimationSource source(context);
   return fromJson(json, source);
