@@ -342,8 +342,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"BadLayer.json", {"object \"World/Player\"", "layer", "40"}},
         BadScene{"Malformed.json", {kErrors + "Malformed.json: malformed JSON", "line 4, column"}},
         BadScene{"NotThere.json", {kErrors + "NotThere.json", "does not exist"}},
-        BadScene{"MissingTemplate.json",
-                 {"object \"World/Hud\"", "content/templates/Nowhere.json", "does not exist"}},
+        BadScene{
+            "MissingTemplate.json",
+            {"object \"World/Hud\", field \"template\": content/templates/Nowhere.json", "does not exist"}},
         BadScene{"TemplateEscape.json",
                  {"object \"Hud\"", "\"../outside.json\"", "leave the content folder"}},
         BadScene{"TemplateAbsolute.json", {"object \"Hud\"", "\"/etc/hud.json\"", "relative"}},
