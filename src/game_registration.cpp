@@ -5,7 +5,12 @@
 #include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
 #include "level/LevelLoader.h"
+#include "mechanics/BoresHunter.h"
+#include "mechanics/CannonAttack.h"
 #include "mechanics/CoinCollectable.h"
+#include "mechanics/FatherBoresHunter.h"
+#include "mechanics/RelectCannon.h"
+#include "mechanics/SawProjectCannok.h"
 #include "mechanics/SawBehaviour.h"
 #include "mechanics/SawHandler.h"
 #include "persistence/BancoDeDados.h"
@@ -49,6 +54,11 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<BirdEvents>("BirdEvents");
   registry.addComponent<SawHandler>("SawHandler");
   registry.addComponent<SawBehaviour>("SawBehaviour");
+  registry.addComponent<CannonAttack>("CannonAttack");
+  registry.addComponent<SawProjectCannok>("SawProjectCannok");
+  registry.addComponent<RelectCannon>("RelectCannon");
+  registry.addComponent<FatherBoresHunter>("FatherBoresHunter");
+  registry.addComponent<BoresHunter>("BoresHunter");
   registry.addComponent<VibrationTest>("VibrationTest");
 }
 

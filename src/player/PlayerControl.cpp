@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/GameManager.h"
+#include "mechanics/FatherBoresHunter.h"
 #include "persistence/JsonLoad.h"
 #include "persistence/SOPlayer.h"
 #include "platform/animation/Animator.h"
@@ -72,6 +73,7 @@ void PlayerControl::reflect(TypeBuilder<PlayerControl>& type) {
       .operation("VelocityZero", &PlayerControl::VelocityZero)
       .operation("SetSpeedInPause", &PlayerControl::SetSpeedInPause)
       .operation("ComplitMoveCubeRotation", &PlayerControl::ComplitMoveCubeRotation)
+      .operation("AddPositionPlayerInBoris", &PlayerControl::AddPositionPlayerInBoris)
       .operation("ActiveWin", &PlayerControl::ActiveWin)
       .operation("ActiveBuffGate", static_cast<void (PlayerControl::*)(bool)>(&PlayerControl::ActiveBuffGate))
       .operation("DeathPlayer", &PlayerControl::DeathPlayer)
@@ -441,6 +443,10 @@ void PlayerControl::onContactBegin(const Contact& contact) {
       desabledImpactSfx = false;
       startSequence(ImpactSfxCooldown());
     }
+    if (!firstChock && FatherBoresHunter::instance) {
+      FatherBoresHunter::instance->ActiveAllBoris();
+      firstChock = true;
+    }
     activeCollision = true;
     startSequence(InMove());
     if (playAnimChoque) playerInAnim = false;
@@ -451,6 +457,7 @@ void PlayerControl::onContactBegin(const Contact& contact) {
     if (myAnim) myAnim->setBool("Action", false);
     if (myRb) myRb->setVelocity(Vector3::zero());
     if (psTrail) psTrail->stop();
+    AddPositionPlayerInBoris();
     if (myBx) myBx->setSize(other->name() == "BlocoQueRoda" ? bxSizeColisionBox : bxSizeNormal);
     SnapToGrid();
   }
@@ -501,6 +508,11 @@ void PlayerControl::onTriggerEnter(Collider& other) {
     if (GameManager* gm = manager()) gm->WinGame();
   }
   if (other.object().compareTag("Colectable")) ActiveBuffGate(true);
+}
+
+void PlayerControl::AddPositionPlayerInBoris() {
+  if (FatherBoresHunter* hunters = FatherBoresHunter::instance.get())
+    hunters->AddPosBoresList(transform().position());
 }
 
 Sequence PlayerControl::ImpactSfxCooldown() {
