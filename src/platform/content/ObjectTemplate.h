@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/content/Instantiate.h"  // copies of templates, for the code that makes them
 #include "platform/content/ObjectDescription.h"
 #include "platform/core/Asset.h"
 
