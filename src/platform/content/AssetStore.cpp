@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/content/ObjectTemplate.h"
@@ -227,20 +226,34 @@ fs::path AssetStore::resolve(const std::string& path) const {
   return canonical;
 }
 
-std::vector<uint8_t> AssetStore::readBytes(const std::string& path) const {
-  fs::path file = resolve(path);
+namespace {
+
+// Reads a whole file in one go, its size first (taking it a character at a time costs as much
+// as parsing it), as bytes or as text.
+template <class Buffer>
+Buffer readWholeFile(const AssetStore& store, const std::string& path) {
+  fs::path file = store.resolve(path);
   std::error_code error;
-  if (!fs::is_regular_file(file, error)) throw ContentError(displayPath(path) + ": the file does not exist");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ContentError(displayPath(path) + ": the file cannot be opened");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw ContentError(displayPath(path) + ": the file cannot be read");
-  return bytes;
+  if (!fs::is_regular_file(file, error))
+    throw ContentError(store.displayPath(path) + ": the file does not exist");
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size < 0) throw ContentError(store.displayPath(path) + ": the file cannot be opened");
+  Buffer buffer(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(buffer.data()), size);
+  if (!in || in.gcount() != size) throw ContentError(store.displayPath(path) + ": the file cannot be read");
+  return buffer;
+}
+
+}  // namespace
+
+std::vector<uint8_t> AssetStore::readBytes(const std::string& path) const {
+  return readWholeFile<std::vector<uint8_t>>(*this, path);
 }
 
 std::string AssetStore::readText(const std::string& path) const {
-  std::vector<uint8_t> bytes = readBytes(path);
-  return std::string(bytes.begin(), bytes.end());
+  return readWholeFile<std::string>(*this, path);
 }
 
 nlohmann::json AssetStore::readJson(const std::string& path) const {

@@ -111,7 +111,21 @@ void JsonNode::expectNonEmptyArray() const {
 
 JsonNode JsonNode::element(size_t index) const {
   expectArray();
-  return JsonNode((*value_)[index], origin_, fmt::format("{}[{}]", path_, index));
+  std::string path = path_;
+  path += '[';
+  path += std::to_string(index);
+  path += ']';
+  return JsonNode((*value_)[index], origin_, std::move(path));
+}
+
+float JsonNode::numberAt(size_t index) const {
+  // Element nodes (and their paths) are made only to name a faulty element.
+  const nlohmann::json& element = (*value_)[index];
+  if (element.is_number()) {
+    double value = element.get<double>();
+    if (std::isfinite(value)) return static_cast<float>(value);
+  }
+  return this->element(index).number();
 }
 
 float JsonNode::number() const {
@@ -157,20 +171,19 @@ const std::string& JsonNode::nonEmptyString() const {
 
 Vector2 JsonNode::vector2() const {
   if (!value_->is_array() || value_->size() != 2) expected("[x, y]");
-  return {element(0).number(), element(1).number()};
+  return {numberAt(0), numberAt(1)};
 }
 
 Vector3 JsonNode::vector3() const {
   if (!value_->is_array() || value_->size() != 3) expected("[x, y, z]");
-  return {element(0).number(), element(1).number(), element(2).number()};
+  return {numberAt(0), numberAt(1), numberAt(2)};
 }
 
 Color JsonNode::color() const {
   if (value_->is_string()) {
     if (std::optional<Color> parsed = parseHexColor(value_->get_ref<const std::string&>())) return *parsed;
   } else if (value_->is_array() && (value_->size() == 3 || value_->size() == 4)) {
-    return {element(0).number(), element(1).number(), element(2).number(),
-            value_->size() == 4 ? element(3).number() : 1.0f};
+    return {numberAt(0), numberAt(1), numberAt(2), value_->size() == 4 ? numberAt(3) : 1.0f};
   }
   expected("a colour \"#rrggbb\", \"#rrggbbaa\", [r, g, b] or [r, g, b, a]");
 }

@@ -134,6 +134,8 @@ class JsonNode {
 
  private:
   JsonNode child(const nlohmann::json& value, std::string_view key) const;
+  // The number at `index` of an array already known to be long enough.
+  float numberAt(size_t index) const;
   template <class E>
   static std::string namesList(JsonNames<E> names) {
     std::string list = "one of";
