@@ -101,11 +101,13 @@ class DescriptionReader {
     const JsonOrigin origin{fields.origin().file, where, type.name()};
     std::vector<FieldValueDescription> result;
     result.reserve(fields.size());
-    fields.forEachMember([&](const std::string& name, const JsonNode& value) {
-      const FieldInfo* field = type.field(name);
-      if (!field) value.relocated(origin, name).fail(type.name() + " has no field of that name");
-      result.push_back({field, value.json()});
-    });
+    // The values are only kept here (they are read when the object is built), so a node is made
+    // only to name an unknown field.
+    for (auto it = fields.json().begin(); it != fields.json().end(); ++it) {
+      const FieldInfo* field = type.field(it.key());
+      if (!field) JsonNode(*it, origin, it.key()).fail(type.name() + " has no field of that name");
+      result.push_back({field, *it});
+    }
     return result;
   }
 
