@@ -6,18 +6,20 @@
 
 #include "game/GameManager.h"
 #include "mechanics/FatherBoresHunter.h"
+#include "mechanics/Portal.h"
 #include "persistence/JsonLoad.h"
 #include "persistence/SOPlayer.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/ObjectTemplate.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/runtime/Engine.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/UiSystem.h"
 #include "shop/ShopSistem.h"
 #include "ui/UIManager.h"
 
@@ -222,6 +224,11 @@ void PlayerControl::TouchInputsHandler() {
       return;
     }
     if (!isSwiping) return;
+    // A finger that went down on a button belongs to the interface: tapping one is no swipe.
+    if (const UiSystem* ui = engine().system<UiSystem>(); ui && ui->holdsFinger(followed->fingerId)) {
+      isSwiping = false;
+      return;
+    }
     switch (followed->phase) {
       case TouchPhase::Ended:
         isSwiping = false;
@@ -494,6 +501,10 @@ void PlayerControl::onContactBegin(const Contact& contact) {
     VelocityZeroPause();
     if (psTrail) psTrail->stop();
   }
+  // A portal takes the animal only now, after every rule above: the wall rule must not hand the
+  // input back to an animal that has vanished into the portal.
+  if (Portal* portal = other->getComponent<Portal>(); portal && portal->isActiveAndEnabled())
+    portal->PlayerEntry(*this);
 }
 
 void PlayerControl::onTriggerEnter(Collider& other) {

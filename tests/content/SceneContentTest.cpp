@@ -8,7 +8,7 @@
 #include "platform/content/ContentEngine.h"
 #include "platform/content/Instantiate.h"
 #include "platform/content/ObjectTemplate.h"
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 namespace {
