@@ -1,5 +1,6 @@
 #include "mechanics/Portal.h"
 
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/BoresHunter.h"
 #include "mechanics/FatherBoresHunter.h"
@@ -41,6 +42,7 @@ void Portal::PlayerEntry(PlayerControl& animal) {
   if (FatherBoresHunter* hunters = FatherBoresHunter::instance.get())
     hunters->AddPosBoresList(transform().position());
   if (!player) player = &animal;
+  if (SoundManager* sound = SoundManager::instance.get()) sound->PortalIntro();
   if (Animator* animator = myAnim.get()) animator->play("PortalEntrada");
   animal.playerInAnim = true;
   animal.playAnimChoque = true;
@@ -65,6 +67,7 @@ Sequence Portal::DesabledBx(Ref<SceneObject> playerTrans) {
   // An animal that died or won meanwhile stays where it vanished.
   const bool levelGoesOn = !(game && game->endGame);
   if (levelGoesOn && animal) {
+    if (SoundManager* sound = SoundManager::instance.get()) sound->PortalExit();
     if (SceneObject* moved = playerTrans.get(); moved && trBroPortal)
       moved->transform().setPosition(trBroPortal->transform().position());
     animal->ClearTrailRenderer();
@@ -110,6 +113,7 @@ Sequence Portal::TpHunter(Ref<SceneObject> hunterTrans, bool pointRemoved) {
   setPartnerBox(false);
   playOnPartner("PortalSaida");
   co_await wait(third);
+  if (SoundManager* sound = SoundManager::instance.get()) sound->PortalExit();
   if (SceneObject* hunterObject = hunterTrans.get()) {
     if (trBroPortal) hunterObject->transform().setPosition(trBroPortal->transform().position());
     if (BoresHunter* hunter = hunterObject->getComponent<BoresHunter>()) {

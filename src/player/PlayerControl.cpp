@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/FatherBoresHunter.h"
 #include "mechanics/Portal.h"
@@ -447,6 +448,7 @@ void PlayerControl::onContactBegin(const Contact& contact) {
   if (!other) return;
   if (other->compareTag("Wall")) {
     if (desabledImpactSfx) {
+      if (SoundManager* sound = SoundManager::instance.get()) sound->ShockWall();
       desabledImpactSfx = false;
       startSequence(ImpactSfxCooldown());
     }
@@ -471,7 +473,10 @@ void PlayerControl::onContactBegin(const Contact& contact) {
   if ((other->compareTag("Damage") || other->compareTag("Hunter")) && !win) {
     DeathPlayer(0);
     if (psTrail) psTrail->stop();
-    if (sfxDeathPlayer) sfxDeathPlayer = false;
+    if (sfxDeathPlayer) {
+      if (SoundManager* sound = SoundManager::instance.get()) sound->LoseGame();
+      sfxDeathPlayer = false;
+    }
   }
   if (other->compareTag("ET")) {
     VelocityZeroPause();
@@ -518,7 +523,10 @@ void PlayerControl::onTriggerEnter(Collider& other) {
   if (other.object().compareTag("Win")) {
     if (GameManager* gm = manager()) gm->WinGame();
   }
-  if (other.object().compareTag("Colectable")) ActiveBuffGate(true);
+  if (other.object().compareTag("Colectable")) {
+    if (SoundManager* sound = SoundManager::instance.get()) sound->Colectables();
+    ActiveBuffGate(true);
+  }
 }
 
 void PlayerControl::AddPositionPlayerInBoris() {
@@ -547,6 +555,7 @@ void PlayerControl::DeathPlayer(int32_t /*deathNumber*/) {
   if (myRb) myRb->setVelocity(Vector3::zero());
   DesabledMyBoxs(false);
   ActiveAnimAndDesabledBoxStick();
+  if (SoundManager* sound = SoundManager::instance.get()) sound->DownVolMusic(true);
   GameManager* gm = manager();
   if (gm && gm->intSubFases == 1) {
     gm->AfterDeathSelectX(1.8f);

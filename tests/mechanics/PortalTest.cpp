@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <string>
 
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/BoresHunter.h"
 #include "mechanics/FatherBoresHunter.h"
 #include "mechanics/Portal.h"
 #include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ObjectTemplate.h"
 #include "platform/physics/Collider.h"
@@ -106,6 +108,28 @@ TEST_F(PortalTest, ThePassageVanishesRevealsAtTheExitAndSendsTheAnimalOn) {
   run(1.5f);
   EXPECT_NEAR(pigAt().x, 1, 1e-3f) << "the push carried it to the wall";
   EXPECT_FALSE(pig().playerInAnim) << "the wall gives the input back";
+}
+
+TEST_F(PortalTest, TheEntryAndTheRevealPlayTheirSoundsAndADeadAnimalMakesNoExitSound) {
+  for (bool dies : {false, true}) {
+    SCOPED_TRACE(dies ? "dies in the passage" : "passes");
+    ASSERT_TRUE(engine.loadSceneNow(sceneName()));
+    makePortals({6, 0, 2}, {4, 0, 7}, Portal::Direction::left);
+    run(1.0f);
+    ASSERT_TRUE(SoundManager::instance);
+    AudioSource& in = *SoundManager::instance->asPortalIntro;
+    AudioSource& out = *SoundManager::instance->asPortalExit;
+    const uint64_t ins = in.playCount(), outs = out.playCount();
+    slideIn("Right");
+    EXPECT_EQ(in.playCount(), ins + 1) << "the entry";
+    EXPECT_EQ(out.playCount(), outs);
+    if (dies) pig().DeathPlayer(0);
+    run(0.55f);
+    EXPECT_EQ(out.playCount(), outs) << "before the reveal";
+    run(0.1f);
+    EXPECT_EQ(out.playCount(), outs + (dies ? 0 : 1)) << "at the reveal";
+    EXPECT_EQ(in.playCount(), ins + 1);
+  }
 }
 
 TEST_F(PortalTest, AnAnimalThatDiesMeanwhileIsNotRevealedButThePartnerBoxComesBack) {
