@@ -49,6 +49,10 @@ void CubeRotations::AfilieitePlay(SceneObject* playerObject) {
 void CubeRotations::onUpdate() {
   const auto children = static_cast<int32_t>(object().childCount());
   const GameManager* game = GameManager::instance.get();
+  // A side sensor also meets an animal that only passes by, one cell off the side where a rider
+  // rests: while the cube is empty and idle its first child stays shown.
+  if (stop && children == childCountPersist)
+    if (SceneObject* shown = myChild.get(); shown && !shown->activeSelf()) shown->setActive(true);
   if (children > childCountPersist && stop && !(game && (game->endGame || game->pauseGame))) {
     if (Animator* companion = animOtherCube.get()) companion->play("PlayColisionBox");
     startSequence(ActiveAnim());
