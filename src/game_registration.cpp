@@ -1,6 +1,8 @@
 #include "game_registration.h"
 
 #include "ads/MainThreadWorker.h"
+#include "audio/SOSoundManager.h"
+#include "audio/SoundManager.h"
 #include "audio/VibrationTest.h"
 #include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
@@ -13,6 +15,7 @@
 #include "mechanics/CubeRotationChild.h"
 #include "mechanics/CubeRotations.h"
 #include "mechanics/FatherBoresHunter.h"
+#include "mechanics/Portal.h"
 #include "mechanics/RelectCannon.h"
 #include "mechanics/SawBehaviour.h"
 #include "mechanics/SawHandler.h"
@@ -48,6 +51,8 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addAsset<SOPlayer>("SOPlayer");
   registry.addAsset<SOLogoHoofrun>("SOLogoHoofrun");
   registry.addAsset<TimeTransistorSO>("TimeTransistorSO");
+  registry.addAsset<SOSoundManager>("SOSoundManager");
+  registry.addComponent<SoundManager>("SoundManager");
   registry.addComponent<ShopSistem>("ShopSistem");
   registry.addComponent<LevelLoader>("LevelLoader");
   registry.addComponent<CameraHandlerV1>("CameraHandlerV1");
@@ -74,6 +79,7 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<StickyBoxBehaviour>("StickyBoxBehaviour");
   registry.addComponent<CubeRotations>("CubeRotations");
   registry.addComponent<CubeRotationChild>("CubeRotationChild");
+  registry.addComponent<Portal>("Portal");
   registry.addComponent<VibrationTest>("VibrationTest");
 }
 

@@ -1,5 +1,6 @@
 #include "mechanics/CubeRotations.h"
 
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/Collider.h"
@@ -39,7 +40,7 @@ void CubeRotations::onContactBegin(const Contact& contact) {
   if (!animal.compareTag("Player")) return;
   if (!player) player = animal.getComponent<PlayerControl>();
   AfilieitePlay(&animal);
-  // TODO(sound): SoundManager.CubeRotateEnter once the sound manager is in.
+  if (SoundManager* sound = SoundManager::instance.get()) sound->CubeRotateEnter();
 }
 
 void CubeRotations::AfilieitePlay(SceneObject* playerObject) {
@@ -63,7 +64,7 @@ void CubeRotations::onUpdate() {
     ReturnFirstPos();
     if (Animator* own = myAnim.get()) own->play("Idle");
     if (Animator* companion = animOtherCube.get()) companion->play("PlayExitBox");
-    // TODO(sound): SoundManager.CubeRotateExit once the sound manager is in.
+    if (SoundManager* sound = SoundManager::instance.get()) sound->CubeRotateExit();
     leaveIdle();
     // An animal taken out mid-turn (its death) gets its input back.
     if (suspendedRider_) {
@@ -114,7 +115,8 @@ void CubeRotations::RoationPlayer(float /*rotation*/) {
 }
 
 void CubeRotations::ActivesfxCubeRotation() {
-  // TODO(sound): SoundManager.CubeRotateStay once the sound manager is in.
+  if (!rider()) return;
+  if (SoundManager* sound = SoundManager::instance.get()) sound->CubeRotateStay();
 }
 
 void CubeRotations::AddNewPosHunter() {

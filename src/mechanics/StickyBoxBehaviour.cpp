@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/StickyBoxHandler.h"
 #include "platform/animation/Animator.h"
@@ -174,7 +175,7 @@ void StickyBoxBehaviour::ActiveAnimCol(std::string nameAnim) {
 
 void StickyBoxBehaviour::onContactBegin(const Contact& contact) {
   if (!contact.otherCollider || !contact.otherCollider->object().compareTag("Player")) return;
-  // TODO(sound): SoundManager.Csheep once the sound manager is in.
+  if (SoundManager* sound = SoundManager::instance.get()) sound->Csheep();
   PlayerControl* animal = player.get();
   if (!animal) return;
   const int heading = headingOf(*animal);

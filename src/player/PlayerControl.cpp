@@ -4,9 +4,11 @@
 
 #include <cmath>
 
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/CubeRotations.h"
 #include "mechanics/FatherBoresHunter.h"
+#include "mechanics/Portal.h"
 #include "mechanics/StickyBoxBehaviour.h"
 #include "persistence/JsonLoad.h"
 #include "persistence/SOPlayer.h"
@@ -204,6 +206,7 @@ void PlayerControl::ActiveAnimAndDesabledBoxStick() {
   if (StickyBoxBehaviour* box = device->getComponent<StickyBoxBehaviour>()) {
     box->ActiveAnimCol("bind");
     AddPositionPlayerInBoris();
+    if (SoundManager* sound = SoundManager::instance.get()) sound->CsheepExit();
   }
   // A cube turned the animal with it: it leaves square to the grid.
   if (device->getComponent<CubeRotations>()) transform().setRotation(Quaternion::identity());
@@ -467,6 +470,7 @@ void PlayerControl::onContactBegin(const Contact& contact) {
   if (!other) return;
   if (other->compareTag("Wall")) {
     if (desabledImpactSfx) {
+      if (SoundManager* sound = SoundManager::instance.get()) sound->ShockWall();
       desabledImpactSfx = false;
       startSequence(ImpactSfxCooldown());
     }
@@ -491,7 +495,10 @@ void PlayerControl::onContactBegin(const Contact& contact) {
   if ((other->compareTag("Damage") || other->compareTag("Hunter")) && !win) {
     DeathPlayer(0);
     if (psTrail) psTrail->stop();
-    if (sfxDeathPlayer) sfxDeathPlayer = false;
+    if (sfxDeathPlayer) {
+      if (SoundManager* sound = SoundManager::instance.get()) sound->LoseGame();
+      sfxDeathPlayer = false;
+    }
   }
   if (other->compareTag("ET")) {
     VelocityZeroPause();
@@ -521,6 +528,10 @@ void PlayerControl::onContactBegin(const Contact& contact) {
     VelocityZeroPause();
     if (psTrail) psTrail->stop();
   }
+  // A portal takes the animal only now, after every rule above: the wall rule must not hand the
+  // input back to an animal that has vanished into the portal.
+  if (Portal* portal = other->getComponent<Portal>(); portal && portal->isActiveAndEnabled())
+    portal->PlayerEntry(*this);
 }
 
 void PlayerControl::onTriggerEnter(Collider& other) {
@@ -534,7 +545,10 @@ void PlayerControl::onTriggerEnter(Collider& other) {
   if (other.object().compareTag("Win")) {
     if (GameManager* gm = manager()) gm->WinGame();
   }
-  if (other.object().compareTag("Colectable")) ActiveBuffGate(true);
+  if (other.object().compareTag("Colectable")) {
+    if (SoundManager* sound = SoundManager::instance.get()) sound->Colectables();
+    ActiveBuffGate(true);
+  }
 }
 
 void PlayerControl::AddPositionPlayerInBoris() {
@@ -563,6 +577,7 @@ void PlayerControl::DeathPlayer(int32_t /*deathNumber*/) {
   if (myRb) myRb->setVelocity(Vector3::zero());
   DesabledMyBoxs(false);
   ActiveAnimAndDesabledBoxStick();
+  if (SoundManager* sound = SoundManager::instance.get()) sound->DownVolMusic(true);
   GameManager* gm = manager();
   if (gm && gm->intSubFases == 1) {
     gm->AfterDeathSelectX(1.8f);

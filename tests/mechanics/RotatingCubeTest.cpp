@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <string>
 
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/BoresHunter.h"
 #include "mechanics/CubeRotations.h"
 #include "mechanics/FatherBoresHunter.h"
 #include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ObjectTemplate.h"
 #include "platform/runtime/Engine.h"
@@ -88,7 +90,14 @@ class RotatingCubeTest : public ::testing::Test {
 };
 
 TEST_F(RotatingCubeTest, TheCubeTakesTheAnimalInTurnsItRoundAndLetsItGoOnItsNextMove) {
+  ASSERT_TRUE(SoundManager::instance);
+  AudioSource& enterSound = *SoundManager::instance->asCubeRotateEnter;
+  AudioSource& turnSound = *SoundManager::instance->asCubeRotateStay;
+  AudioSource& exitSound = *SoundManager::instance->asCubeRotateExit;
+  const uint64_t enters = enterSound.playCount(), turns = turnSound.playCount(),
+                 exits = exitSound.playCount();
   ASSERT_TRUE(enter());
+  EXPECT_EQ(enterSound.playCount(), enters + 1);
   EXPECT_TRUE(samePosition(pigPosition(), {5, 0.5f, 2})) << "stopped and snapped against the cube";
   engine.frame(kFrame);
   EXPECT_FALSE(cube->stop);
@@ -114,6 +123,8 @@ TEST_F(RotatingCubeTest, TheCubeTakesTheAnimalInTurnsItRoundAndLetsItGoOnItsNext
 
   run(0.5f);
   EXPECT_FALSE(pig->playerInAnim) << "input restored at the end of the turn";
+  EXPECT_EQ(turnSound.playCount(), turns + 1);
+  EXPECT_EQ(exitSound.playCount(), exits);
   EXPECT_TRUE(samePosition(pigPosition(), {6, 0.5f, 3})) << "carried a quarter turn, to the north side";
   ASSERT_EQ(wolf->listPosTrans.size(), pointsBefore + 1);
   EXPECT_TRUE(samePosition(wolf->listPosTrans.back(), {6, 0, 3})) << "the hunters get the new resting point";
@@ -132,6 +143,7 @@ TEST_F(RotatingCubeTest, TheCubeTakesTheAnimalInTurnsItRoundAndLetsItGoOnItsNext
   EXPECT_EQ(state(cubeAnimator()), "Idle");
   EXPECT_EQ(state(cube->animOtherCube.get()), "PlayExitBox");
   EXPECT_TRUE(cube->myChild->activeSelf());
+  EXPECT_EQ(exitSound.playCount(), exits + 1);
   float t = 0;
   while (t < 3 && !moveIsOver(t)) {
     engine.frame(kFrame);
@@ -160,6 +172,8 @@ TEST_F(RotatingCubeTest, AMoveAwayBeforeTheTurnLeavesNothingBehindAndTheCubeWork
   engine.frame(kFrame);
   ASSERT_FALSE(cube->stop);
   const size_t pointsBefore = wolf->listPosTrans.size();
+  AudioSource& turnSound = *SoundManager::instance->asCubeRotateStay;
+  const uint64_t turns = turnSound.playCount();
   input.keys.push_back("Down");
   engine.frame(kFrame);
   ASSERT_FALSE(inside());
@@ -176,6 +190,7 @@ TEST_F(RotatingCubeTest, AMoveAwayBeforeTheTurnLeavesNothingBehindAndTheCubeWork
   ASSERT_EQ(wolf->listPosTrans.size(), pointsBefore + 1) << "only its own wall stop";
   EXPECT_TRUE(samePosition(wolf->listPosTrans.back(), {5, 0, 1}));
   EXPECT_EQ(state(cubeAnimator()), "Idle") << "an empty turn ends at rest";
+  EXPECT_EQ(turnSound.playCount(), turns) << "an empty turn is silent";
 
   // Back in the cube's lane, by hand, and in again.
   pig->transform().setPosition({4, 0.5f, 2});

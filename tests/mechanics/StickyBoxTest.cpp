@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/BoresHunter.h"
 #include "mechanics/FatherBoresHunter.h"
@@ -14,6 +15,7 @@
 #include "mechanics/StickyBoxHandler.h"
 #include "persistence/JsonLoad.h"
 #include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ObjectTemplate.h"
 #include "platform/core/Log.h"
@@ -202,6 +204,9 @@ TEST_F(StickyBoxTest, SlidingIntoAStickySideTowardsTheBoxSticksOneCellOffIt) {
       b.xMinus = c.xMinusSticks;
       b.idleTime = 2;
     });
+    ASSERT_TRUE(SoundManager::instance);
+    AudioSource& touchSound = *SoundManager::instance->asCsheep;
+    const uint64_t touchesBefore = touchSound.playCount();
     input.keys.push_back("Right");
     for (int i = 0; i < 50 && !riding(); ++i) engine.frame(kFrame);
     EXPECT_EQ(riding(), c.expectRiding) << c.name;
@@ -212,6 +217,7 @@ TEST_F(StickyBoxTest, SlidingIntoAStickySideTowardsTheBoxSticksOneCellOffIt) {
     EXPECT_EQ(riding(), c.expectRiding) << c.name;
     EXPECT_TRUE(samePosition(pigPosition(), {5, 0.5f, 2}))
         << c.name << ": stopped against the box either way";
+    EXPECT_EQ(touchSound.playCount(), touchesBefore + 1) << c.name << ": the touch sounds either way";
   }
 }
 
@@ -380,10 +386,13 @@ TEST_F(StickyBoxTest, MovingOffTheBoxPlaysBindAndHandsTheHuntersTheReleasePoint)
   move("Left");
   ASSERT_TRUE(riding());
   const size_t pointsBefore = wolfHunter.listPosTrans.size();
+  AudioSource& releaseSound = *SoundManager::instance->asCsheepExit;
+  const uint64_t releasesBefore = releaseSound.playCount();
   input.keys.push_back("Up");
   engine.frame(kFrame);
   EXPECT_FALSE(riding());
   EXPECT_EQ(box->getComponent<Animator>()->currentState(), "bind");
+  EXPECT_EQ(releaseSound.playCount(), releasesBefore + 1);
   ASSERT_EQ(wolfHunter.listPosTrans.size(), pointsBefore + 1);
   EXPECT_TRUE(samePosition(wolfHunter.listPosTrans.back(), {3, 0, 2}));
   float t = 0;
