@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -213,6 +214,29 @@ TEST_F(RotatingCubeTest, AnAnimalTakenInDuringAPauseIsTurnedOnceThePauseEnds) {
   EXPECT_FALSE(cube->stop);
   run(0.22f);
   EXPECT_EQ(state(cubeAnimator()), "BoxRotation");
+}
+
+// A cube tipped by its animation (pitch and roll as well as a turn) carries the animal's body
+// with it, and the animal's model takes the cube's tilt when it settles after the move.
+TEST_F(RotatingCubeTest, TheAnimalInsideFollowsTheCubesTiltAndSettlesWithIt) {
+  GameManager::instance->pauseGame = true;  // no turn of its own meanwhile
+  pig->transform().setPosition({5, 0.5f, 2});
+  cube->AfilieitePlay(&pig->object());
+  const Vector3 local = pig->transform().localPosition();
+  cube->transform().setEulerAngles({6, 120, 4});
+  run(0.2f);
+  EXPECT_TRUE(samePosition(pigPosition(), cube->transform().transformPoint(local)))
+      << pigPosition().x << " " << pigPosition().y << " " << pigPosition().z << " vs "
+      << cube->transform().transformPoint(local).x << " " << cube->transform().transformPoint(local).y << " "
+      << cube->transform().transformPoint(local).z;
+  EXPECT_GT(std::abs(Quaternion::dot(pig->transform().rotation(), cube->transform().rotation())), 0.99999f)
+      << "the physics keeps the parent's pitch and roll on the body";
+  pig->ComplitMoveCubeRotation(&cube->object());
+  EXPECT_NEAR(pig->transform().eulerAngles().y, 0, 1e-3f);
+  const Vector3 settled = pig->persona->transform().eulerAngles();
+  EXPECT_NEAR(settled.x, 6, 1e-2f);
+  EXPECT_NEAR(settled.y, 180, 1e-2f) << "a cube yaw in (90, 180] gives 180";
+  EXPECT_NEAR(settled.z, 4, 1e-2f);
 }
 
 TEST_F(RotatingCubeTest, TheTurnsHooksLeaveAnAnimalOutsideTheCubeAlone) {
