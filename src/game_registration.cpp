@@ -14,6 +14,8 @@
 #include "mechanics/CannonAttack.h"
 #include "mechanics/CoinCollectable.h"
 #include "mechanics/Collectables.h"
+#include "mechanics/CubeRotationChild.h"
+#include "mechanics/CubeRotations.h"
 #include "mechanics/EspinhosPassagem.h"
 #include "mechanics/FatherBoresHunter.h"
 #include "mechanics/MecanicWatherFall.h"
@@ -24,6 +26,8 @@
 #include "mechanics/SawHandler.h"
 #include "mechanics/SawProjectCannok.h"
 #include "mechanics/SquareMudInGame.h"
+#include "mechanics/StickyBoxBehaviour.h"
+#include "mechanics/StickyBoxHandler.h"
 #include "persistence/BancoDeDados.h"
 #include "persistence/DesabledLoad.h"
 #include "persistence/JsonLoad.h"
@@ -83,6 +87,10 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<SquareMudInGame>("SquareMudInGame");
   registry.addComponent<BlockCount>("BlockCount");
   registry.addComponent<BlockCountChild>("BlockCountChild");
+  registry.addComponent<StickyBoxHandler>("StickyBoxHandler");
+  registry.addComponent<StickyBoxBehaviour>("StickyBoxBehaviour");
+  registry.addComponent<CubeRotations>("CubeRotations");
+  registry.addComponent<CubeRotationChild>("CubeRotationChild");
   registry.addComponent<Portal>("Portal");
   registry.addComponent<VibrationTest>("VibrationTest");
 }
