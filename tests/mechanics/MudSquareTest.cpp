@@ -132,8 +132,9 @@ TEST_F(MudSquareTest, TheCoinOfASquareIsTakenOnTheFirstCrossingOnly) {
   EXPECT_EQ(JsonLoad::instance->valores.actualCoins, purse + 1);
 }
 
-// A body tagged "Wall" pushed over the last square paints it and wins; the animal, resting
-// far from it, stays where it is rather than jumping to the square it crossed before.
+// A sticky box (a kinematic body tagged "Wall") travelling over the last square paints it and
+// wins; the animal, resting far from it, stays where it is rather than jumping to the square it
+// crossed before.
 TEST_F(MudSquareTest, AWallPaintingTheLastSquareWinsWithTheAnimalLeftInPlace) {
   loadWithMud({{4, 4}, {7, 10}});
   begin();
@@ -141,15 +142,10 @@ TEST_F(MudSquareTest, AWallPaintingTheLastSquareWinsWithTheAnimalLeftInPlace) {
   ASSERT_EQ(game().squareOfMudActual, 1);
   const Vector3 resting = animal().transform().position();
   vibrations.clear();
-  SceneObject& block = engine.activeScene().createObject("Pushed Block");
-  block.setTag("Wall");
-  block.transform().setPosition({5, 0.5f, 10});
-  block.addComponent<RigidBody>().setKinematic(true);
-  block.addComponent<BoxCollider>().setSize({0.8f, 1, 0.8f});
-  for (int i = 0; i < 40 && !game().endGame; ++i) {
-    engine.frame(kFrame);
-    block.transform().setPosition(block.transform().position() + Vector3{0.05f, 0, 0});
-  }
+  place("templates/devices/StickyBox.json", {5, 0, 10}, {}, [](SceneObject& path) {
+    path.createChild("Point").transform().setLocalPosition({2, 0.5f, 0});
+  });
+  for (float t = 0; t < 4 && !game().endGame; t += kFrame) engine.frame(kFrame);
   EXPECT_EQ(game().squareOfMudActual, 2);
   EXPECT_TRUE(game().endGame);
   EXPECT_TRUE(samePosition(animal().transform().position(), resting));
