@@ -315,7 +315,9 @@ void BodySync::removeCollider(ColliderRecord& rec, EndMode mode) {
   const Collider* collider = rec.collider;
   BodyRecord* home = rec.home;
   if (rec.fixture) {
-    ContactLedger::EndModeScope ending(ledger_, mode);
+    // Box2D ends the fixture's touches newest first; they are held and ended below in the
+    // order they began instead.
+    ContactLedger::EndModeScope ending(ledger_, mode == EndMode::Silent ? EndMode::Silent : EndMode::Quiet);
     home->body->DestroyFixture(rec.fixture);
     rec.fixture = nullptr;
   }
@@ -346,9 +348,10 @@ bool BodySync::syncCollider(ColliderRecord& rec, bool& reshaped) {
     // A solid turned trigger (or back) is a new collider as far as touches go.
     readCollider(rec);
     {
-      ContactLedger::EndModeScope ending(ledger_, EndMode::Step);
+      ContactLedger::EndModeScope held(ledger_, EndMode::Quiet);
       rec.home->body->DestroyFixture(rec.fixture);
     }
+    ledger_.endPairsOf(rec.collider, EndMode::Step);
     buildFixture(rec);
     return true;
   }

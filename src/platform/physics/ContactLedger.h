@@ -53,7 +53,7 @@ class ContactLedger : public b2ContactListener {
 
   // A new physics step starts: overlaps that began before it are owed a stay.
   void beginStep() { ++stepIndex_; }
-  // Ends every touch of `collider` Box2D no longer knows of (the suspended ones).
+  // Ends every touch of `collider`, in the order they began. Its Box2D contacts must be gone.
   void endPairsOf(const Collider* collider, EndMode mode);
   // Touches suspended for a rebuild that did not resume within the step have ended.
   void endSuspended();
