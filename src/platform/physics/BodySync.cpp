@@ -240,11 +240,8 @@ void BodySync::syncBody(BodyRecord& rec) {
     rec.mass = checkedMass(rb);
     applyMass(rec);
   }
-}
-
-void BodySync::holdKinematicBodies() {
-  for (auto& rec : bodies_)
-    if (rec->rigid && rec->kinematic) rec->body->SetLinearVelocity(b2Vec2(0, 0));
+  // A kinematic body moves by code only: Box2D must not move it in the coming step.
+  if (rec.kinematic) rec.body->SetLinearVelocity(b2Vec2(0, 0));
 }
 
 void BodySync::writeBack() {
@@ -455,18 +452,20 @@ void BodySync::processPending() {
 // Records whose component vanished without telling leave quietly. Components always tell
 // (never expected), but a stale record must not reach Box2D.
 void BodySync::dropVanished() {
-  for (size_t i = colliders_.size(); i-- > 0;)
-    if (i < colliders_.size() && !colliders_[i]->ref) {
-      assert(false && "a Collider vanished without leaving the simulation");
-      removeCollider(*colliders_[i], EndMode::Silent);
-    }
-  for (size_t i = bodies_.size(); i-- > 0;)
-    if (i < bodies_.size() && bodies_[i]->rigid && !bodies_[i]->rigidRef) {
-      assert(false && "a RigidBody vanished without leaving the simulation");
-      BodyRecord& rec = *bodies_[i];
-      emptyBody(rec, EndMode::Quiet, EndMode::Silent);
-      if (findBody(*rec.object) == &rec) destroyBody(rec);
-    }
+  std::vector<ColliderRecord*> colliders;
+  for (auto& rec : colliders_)
+    if (!rec->ref) colliders.push_back(rec.get());
+  std::vector<BodyRecord*> bodies;
+  for (auto& rec : bodies_)
+    if (rec->rigid && !rec->rigidRef) bodies.push_back(rec.get());
+  assert(colliders.empty() && "a Collider vanished without leaving the simulation");
+  assert(bodies.empty() && "a RigidBody vanished without leaving the simulation");
+  for (ColliderRecord* rec : colliders) removeCollider(*rec, EndMode::Silent);
+  for (BodyRecord* rec : bodies) {
+    SceneObject& object = *rec->object;
+    emptyBody(*rec, EndMode::Quiet, EndMode::Silent);
+    if (findBody(object) == rec) destroyBody(*rec);
+  }
 }
 
 void BodySync::sync() {

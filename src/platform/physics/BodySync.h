@@ -40,8 +40,6 @@ class BodySync : public b2DestructionListener {
 
   // Brings Box2D up to date with the scene (new, changed, moved and vanished components).
   void sync();
-  // Kinematic bodies move by their velocity only through code: Box2D must not move them.
-  void holdKinematicBodies();
   // Dynamic and kinematic bodies moved by the step write their placement to their transforms.
   void writeBack();
   // Takes away everything of an unloading scene, without notifications.

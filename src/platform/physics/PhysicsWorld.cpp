@@ -49,7 +49,6 @@ struct PhysicsWorld::Impl : b2ContactFilter {
     ledger.beginStep();
     bodies.sync();
     ledger.setEndMode(ContactLedger::EndMode::Step);
-    bodies.holdKinematicBodies();
     world.Step(dt, kVelocityIterations, kPositionIterations);
     bodies.writeBack();
     ledger.endSuspended();
