@@ -41,6 +41,11 @@ struct Options {
   std::string dataDir;
   bool offline = false;
   uint64_t randomStart = 0;
+#ifdef BARNSLIDE_DEVELOPER_BUILD
+  bool developer = true;
+#else
+  bool developer = false;
+#endif
 };
 
 template <class... Args>
@@ -70,6 +75,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
   app.add_flag("--offline", options.offline, "Behave as if the internet could not be reached");
   app.add_option("--random-start", options.randomStart,
                  "Starting value of the game's random numbers (default: different every run)");
+  app.add_flag("--developer", options.developer,
+               "Developer run: debug and cheat keys work, the debug overlay shows");
 
   try {
     app.parse(argc, argv);
@@ -203,6 +210,7 @@ int run(const Options& options) {
 
   EngineSettings settings;
   settings.headless = options.mode != Mode::Window;
+  settings.developer = options.developer;
   Engine engine(settings);
 
   ContentLibrary* library = nullptr;

@@ -171,7 +171,7 @@ void GameManager::ActiveHardObjects() {
 }
 
 void GameManager::onUpdate() {
-  if (engine().input().keyDown("F7")) {
+  if (engine().settings().developer && engine().input().keyDown("F7")) {
     if (Valores* valores = record())
       for (size_t i = 0; i < valores->socialMidias.size(); ++i) valores->socialMidias[i] = false;
     log().info("Zerou");
@@ -502,7 +502,11 @@ void GameManager::ConfigBaterry(bool activeShadow) {
 }
 
 void GameManager::ActiveHard(bool active) {
-  ReturnFirstLevel(kScenePrefix + "1A");
+  // The difficulty and the progress change only when the first level can open: otherwise the
+  // player would keep playing here with a record that no longer matches the scene.
+  const std::string firstLevel = kScenePrefix + "1A";
+  if (!canOpen(firstLevel)) return;
+  ReturnFirstLevel(firstLevel);
   if (Valores* valores = record()) {
     valores->actualLevel = 1;
     valores->dificuty = active ? 1 : 0;

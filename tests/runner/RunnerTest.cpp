@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -174,6 +175,29 @@ TEST_F(RunnerTest, ScreenshotSavesThePictureOfTheLastFrame) {
   EXPECT_EQ(std::vector<int>(toggle, toggle + 3), (std::vector<int>{0xea, 0xdc, 0xc5}));
   EXPECT_NE(std::vector<int>(background, background + 3), (std::vector<int>{0xea, 0xdc, 0xc5}));
   EXPECT_EQ(nlohmann::json::parse(readFile(scratch / "dump.json"))["frame"], 2);
+}
+
+// The debug keys are for developers: a player pressing F7 in a level changes nothing.
+TEST_F(RunnerTest, CheatKeysWorkOnlyInDeveloperRuns) {
+  const fs::path replay = scratch / "f7.txt";
+  std::ofstream(replay) << "5 key F7\n";
+  for (bool developer : {false, true}) {
+    std::vector<std::string> args = {"--headless",
+                                     "--content",
+                                     BARNSLIDE_CONTENT_DIR,
+                                     "--data-dir",
+                                     (scratch / "data").string(),
+                                     "--scene",
+                                     "FasesOficiais - 1A",
+                                     "--frames",
+                                     "10",
+                                     "--input",
+                                     replay.string()};
+    if (developer) args.push_back("--developer");
+    RunResult result = run(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err.find("Zerou") != std::string::npos, developer) << result.err;
+  }
 }
 
 TEST_F(RunnerTest, WindowWithoutADisplayFailsWithAMessage) {

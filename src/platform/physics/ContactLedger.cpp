@@ -157,8 +157,6 @@ void ContactLedger::deliverTo(const Event& e, const Side& own, const Side& other
     for (size_t i = 0; i < target->components().size(); ++i) {
       Component* c = target->components()[i].get();
       if (!c->isActiveAndEnabled()) continue;
-      // A handler may have ended the touch meanwhile: what is over is not told as going on.
-      if (e.kind != Kind::End && !pairCurrent(e.key, e.pairSerial)) return;
       switch (e.kind) {
         case Kind::Begin:
           if (e.trigger)
@@ -180,13 +178,18 @@ void ContactLedger::deliverTo(const Event& e, const Side& own, const Side& other
   }
 }
 
+// A begin (or stay) still current when its turn comes is told to every component of both
+// sides, even when one of them ends the touch meanwhile (the animal dying switches its boxes
+// off): the other side must hear of a touch that happened. The end then follows.
 void ContactLedger::deliver(const Event& e) {
   if (e.kind == Kind::Begin) {
     uint64_t serial = 0;
     Pair* pair = findPair(e.key, &serial);
     if (!pair || serial != e.pairSerial || pair->suspended) return;
     pair->delivered = true;
-  } else if (e.kind == Kind::End && !e.beginDelivered) {
+  } else if (e.kind == Kind::Stay) {
+    if (!pairCurrent(e.key, e.pairSerial)) return;
+  } else if (!e.beginDelivered) {
     return;
   }
   deliverTo(e, e.a, e.b);
