@@ -57,8 +57,9 @@ inline constexpr uint32_t kAllLayers = 0xffffffffu;
 //      earlier step. They go to every active and enabled component of the collider's own
 //      object and, if it differs, of its body's object.
 // Taking a collider away (disabled, its object deactivated or destroyed) removes it at once
-// and delivers the end and exit notifications of what it touched right then, while both
-// sides can still be read. The objects of an unloading scene leave without notifications.
+// and delivers the end and exit notifications of what it touched right then (in the order
+// those touches began), while both sides can still be read. The objects of an unloading
+// scene leave without notifications.
 //
 // Solids have no friction and no restitution: a body sliding into a wall stops dead, its
 // velocity into the wall becoming zero, a hair short of the wall (solids touch once their
