@@ -4,6 +4,7 @@
 // carry ContactLog components, so the dump shows every notification in the order it came.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -49,10 +50,17 @@ class ReplayDeterminismTest : public ::testing::Test {
     return readWholeFile(run / "dump.json");
   }
 
-  // Without address-space randomisation when this system allows turning it off.
+  // Without address-space randomisation when this system has setarch and allows it.
   std::vector<std::string> fixedLayoutLauncher() {
-    ProcessResult probe = runProcess({"setarch", "-R", "true"}, scratch);
-    if (probe.exitCode == 0) return {"setarch", "-R"};
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    std::istringstream folders(path);
+    for (std::string folder; std::getline(folders, folder, ':');) {
+      fs::path setarch = fs::path(folder) / "setarch";
+      if (folder.empty() || !fs::exists(setarch)) continue;
+      if (runProcess({setarch.string(), "-R", "true"}, scratch).exitCode == 0)
+        return {setarch.string(), "-R"};
+      break;
+    }
     return {};
   }
 
