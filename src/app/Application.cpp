@@ -53,13 +53,18 @@ void complain(fmt::format_string<Args...> format, Args&&... args) {
   std::fprintf(stderr, "barnslide: %s\n", fmt::format(format, std::forward<Args>(args)...).c_str());
 }
 
+// An option given an empty value ("--scene ''") is a mistake, not a request for the default.
+const CLI::Validator kNotEmpty([](std::string& value) { return value.empty() ? "the value is empty" : ""; },
+                               "NOT EMPTY");
+
 // Parses the command line. Returns an exit code when the program should stop now (help, or
 // bad arguments), nothing when it should run.
 std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
   CLI::App app("Barnslide: a swipe-to-slide barnyard puzzle.", "barnslide");
   bool headless = false;
   app.add_flag("--headless", headless, "Run without a window: fixed frame time, a set number of frames");
-  app.add_option("--scene", options.scene, "The scene to start in (default: the first of the build list)");
+  app.add_option("--scene", options.scene, "The scene to start in (default: the first of the build list)")
+      ->check(kNotEmpty);
   auto* frames =
       app.add_option("--frames", options.frames, "Frames to run (default 1)")->check(CLI::NonNegativeNumber);
   auto* frameTime = app.add_option("--frame-time", options.frameTime, "Seconds per frame (default 1/60)")
@@ -67,11 +72,14 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
   auto* input = app.add_option("--input", options.inputFile, "Replay file of touches and keys to play")
                     ->check(CLI::ExistingFile);
   auto* dump = app.add_option("--dump", options.dumpFile,
-                              "Write the game state as JSON after the last frame ('-': standard output)");
+                              "Write the game state as JSON after the last frame ('-': standard output)")
+                   ->check(kNotEmpty);
   app.add_option("--screenshot", options.screenshotFile,
-                 "Render offscreen after the last frame and save a PNG");
+                 "Render offscreen after the last frame and save a PNG")
+      ->check(kNotEmpty);
   app.add_option("--content", options.contentDir, "The content folder")->check(CLI::ExistingDirectory);
-  app.add_option("--data-dir", options.dataDir, "The folder for save files and preferences");
+  app.add_option("--data-dir", options.dataDir, "The folder for save files and preferences")
+      ->check(kNotEmpty);
   app.add_flag("--offline", options.offline, "Behave as if the internet could not be reached");
   app.add_option("--random-start", options.randomStart,
                  "Starting value of the game's random numbers (default: different every run)");

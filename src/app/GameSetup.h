@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "platform/audio/AudioSystem.h"
-#include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 

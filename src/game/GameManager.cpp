@@ -1,5 +1,8 @@
 #include "game/GameManager.h"
 
+#include <charconv>
+#include <system_error>
+
 #include <fmt/format.h>
 
 #include "persistence/JsonLoad.h"
@@ -182,7 +185,21 @@ void GameManager::onUpdate() {
 
 void GameManager::PauseGame(bool pause) {
   pauseGame = pause;
+  // An ended level stays as it ended: resuming pushes neither a dead nor a winning animal.
+  if (!pause && endGame) return;
   if (myPlayer) myPlayer->SetSpeedInPause(pause);
+}
+
+void GameManager::HoldPause() {
+  if (pauseHolds++ > 0) return;
+  resumeWhenReleased = !pauseGame;
+  if (resumeWhenReleased) PauseGame(true);
+}
+
+void GameManager::ReleasePause() {
+  if (pauseHolds == 0 || --pauseHolds > 0) return;
+  if (resumeWhenReleased && pauseGame) PauseGame(false);
+  resumeWhenReleased = false;
 }
 
 void GameManager::ShowLoadingScreen() {
@@ -211,7 +228,11 @@ void GameManager::ReloadScene(float time) {
 }
 
 void GameManager::NextScene() {
-  if (!lastLevel) ShowLoadingScreen();
+  if (!lastLevel) {
+    // Checked before the loading screen covers the level: the win panel stays usable.
+    if (!canOpen(nextScene)) return;
+    ShowLoadingScreen();
+  }
   NextSceneEnum(0.4f);
 }
 
@@ -246,15 +267,29 @@ void GameManager::NextFinalScene() {
   StartNextScene(1.0f, "Final Scene");
 }
 
+std::string GameManager::TypedLevelScene(const std::string& typed) const {
+  // A typed name only ever selects a scene of the build list: a sub-stage ("2B"), or a level
+  // number, which opens the level's first sub-stage.
+  if (std::string scene = kScenePrefix + typed; engine().isInBuildList(scene)) return scene;
+  int level = 0;
+  const char* end = typed.data() + typed.size();
+  auto [stop, error] = std::from_chars(typed.data(), end, level);
+  if (error != std::errc() || stop != end) return {};
+  std::string scene = kScenePrefix + std::to_string(level) + "A";
+  return engine().isInBuildList(scene) ? scene : std::string();
+}
+
 void GameManager::GoSceneConfig() {
   UIManager* hud = UIManager::instance.get();
   if (!hud || !hud->configLevelInputField || hud->configLevelInputField->text.empty()) return;
-  std::string scene = kScenePrefix + hud->configLevelInputField->text;
-  // A typed name only ever selects a scene of the build list.
-  if (!engine().isInBuildList(scene)) {
-    log().warningf("There is no level '{}'", hud->configLevelInputField->text);
+  const std::string typed = hud->configLevelInputField->text;
+  std::string scene = TypedLevelScene(typed);
+  if (scene.empty()) {
+    log().warningf("There is no level '{}'", typed);
+    hud->ConfigLevelMessage("Fase " + typed + " não existe");
     return;
   }
+  hud->ConfigLevelMessage("");
   ShowLoadingScreen();
   StartNextScene(1.0f, scene);
 }

@@ -67,6 +67,10 @@ class GameManager : public Component {
 
   // Level flow
   void PauseGame(bool pause);
+  // Open panels hold the level paused: the first hold pauses it, and when the last one is let
+  // go it resumes, unless it was already paused (by a cutscene, say) when the first came.
+  void HoldPause();
+  void ReleasePause();
   void SetPlayerIsDead(bool isDead) { dead = isDead; }
   bool GetPlayerIsDead() const { return dead; }
   std::string ActualSceneInGame() const { return actualScene; }
@@ -126,8 +130,13 @@ class GameManager : public Component {
   void onUpdate() override;
 
  private:
+  int32_t pauseHolds = 0;
+  bool resumeWhenReleased = false;
+
   // Whether `scene` is in the build list; logs the refusal when not.
   bool canOpen(const std::string& scene) const;
+  // The scene the level input field's text opens, or "" when it names none of the build list.
+  std::string TypedLevelScene(const std::string& typed) const;
   void LoadStringsPlay();
   void ActiveHardObjects();
   Sequence StartNextSceneSequence(float time, std::string scene);

@@ -33,26 +33,9 @@ class CoinCollectable : public Component {
  private:
   // The current sub-stage's coin flags, or nullptr when there is none.
   std::vector<bool>* SubStageFlags() const;
-};
-
-// A pickup that hides itself when the player enters it; what it gives is the player's business.
-class Collectables : public Component {
- public:
-  static void reflect(TypeBuilder<Collectables>&) {}
-  void onTriggerEnter(Collider& other) override;
-};
-
-// A bird that flies up once when the player comes to rest beside it, and again only after the
-// player has left and come back.
-class BirdEvents : public Component {
- public:
-  bool blCollisionPlayer = true;
-  Ref<Animator> myAnimator;
-
-  static void reflect(TypeBuilder<BirdEvents>& type);
-
-  void onTriggerStay(Collider& other) override;
-  void onTriggerExit(Collider& other) override;
+  // Where in its turn this coin starts spinning (0 to 1), worked out from its grid cell: coins
+  // do not turn edge-on all at once, and every load, replay and screenshot shows the same.
+  float SpinPhase() const;
 };
 
 }  // namespace barn

@@ -5,17 +5,19 @@
 #include <cmath>
 
 #include "game/GameManager.h"
+#include "mechanics/FatherBoresHunter.h"
 #include "persistence/JsonLoad.h"
 #include "persistence/SOPlayer.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/ObjectTemplate.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/runtime/Engine.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/UiSystem.h"
 #include "shop/ShopSistem.h"
 #include "ui/UIManager.h"
 
@@ -71,6 +73,7 @@ void PlayerControl::reflect(TypeBuilder<PlayerControl>& type) {
       .operation("VelocityZero", &PlayerControl::VelocityZero)
       .operation("SetSpeedInPause", &PlayerControl::SetSpeedInPause)
       .operation("ComplitMoveCubeRotation", &PlayerControl::ComplitMoveCubeRotation)
+      .operation("AddPositionPlayerInBoris", &PlayerControl::AddPositionPlayerInBoris)
       .operation("ActiveWin", &PlayerControl::ActiveWin)
       .operation("ActiveBuffGate", static_cast<void (PlayerControl::*)(bool)>(&PlayerControl::ActiveBuffGate))
       .operation("DeathPlayer", &PlayerControl::DeathPlayer)
@@ -219,6 +222,11 @@ void PlayerControl::TouchInputsHandler() {
       return;
     }
     if (!isSwiping) return;
+    // A finger that went down on a button belongs to the interface: tapping one is no swipe.
+    if (const UiSystem* ui = engine().system<UiSystem>(); ui && ui->holdsFinger(followed->fingerId)) {
+      isSwiping = false;
+      return;
+    }
     switch (followed->phase) {
       case TouchPhase::Ended:
         isSwiping = false;
@@ -440,6 +448,10 @@ void PlayerControl::onContactBegin(const Contact& contact) {
       desabledImpactSfx = false;
       startSequence(ImpactSfxCooldown());
     }
+    if (!firstChock && FatherBoresHunter::instance) {
+      FatherBoresHunter::instance->ActiveAllBoris();
+      firstChock = true;
+    }
     activeCollision = true;
     startSequence(InMove());
     if (playAnimChoque) playerInAnim = false;
@@ -450,6 +462,7 @@ void PlayerControl::onContactBegin(const Contact& contact) {
     if (myAnim) myAnim->setBool("Action", false);
     if (myRb) myRb->setVelocity(Vector3::zero());
     if (psTrail) psTrail->stop();
+    AddPositionPlayerInBoris();
     if (myBx) myBx->setSize(other->name() == "BlocoQueRoda" ? bxSizeColisionBox : bxSizeNormal);
     SnapToGrid();
   }
@@ -500,6 +513,11 @@ void PlayerControl::onTriggerEnter(Collider& other) {
     if (GameManager* gm = manager()) gm->WinGame();
   }
   if (other.object().compareTag("Colectable")) ActiveBuffGate(true);
+}
+
+void PlayerControl::AddPositionPlayerInBoris() {
+  if (FatherBoresHunter* hunters = FatherBoresHunter::instance.get())
+    hunters->AddPosBoresList(transform().position());
 }
 
 Sequence PlayerControl::ImpactSfxCooldown() {

@@ -7,8 +7,8 @@
 #include "ads/MainThreadWorker.h"
 #include "game/GameManager.h"
 #include "persistence/JsonLoad.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/runtime/Engine.h"
 #include "platform/scene/SceneObject.h"
 
 namespace barn {
@@ -80,6 +80,7 @@ void UIManager::reflect(TypeBuilder<UIManager>& t) {
       .field("imSmTwitter", &UIManager::imSmTwitter)
       .field("imSmRateUs", &UIManager::imSmRateUs)
       .field("configLevelInputField", &UIManager::configLevelInputField)
+      .field("txConfigLevelMessage", &UIManager::txConfigLevelMessage)
       .field("goShop", &UIManager::goShop)
       .field("shopMyCoins", &UIManager::shopMyCoins)
       .field("scrollMySkins", &UIManager::scrollMySkins)
@@ -113,6 +114,7 @@ void UIManager::reflect(TypeBuilder<UIManager>& t) {
       .operation("ShowPopupAdErrorMessage",
                  static_cast<void (UIManager::*)(bool)>(&UIManager::ShowPopupAdErrorMessage))
       .operation("SetLoadingAdCancelButtonActive", &UIManager::SetLoadingAdCancelButtonActive)
+      .operation("ConfigLevelMessage", &UIManager::ConfigLevelMessage)
       .operation("CloseAdFailedToLoadPopUp", &UIManager::CloseAdFailedToLoadPopUp)
       .operation("ValorScroolBarStart", &UIManager::ValorScroolBarStart);
 }
@@ -374,6 +376,13 @@ void UIManager::ShowPopupAdErrorMessage(bool value, std::string messageText) {
 
 void UIManager::SetLoadingAdCancelButtonActive(bool value) {
   queue([this, value] { setActive(popUpAdLoadingButton, value); });
+}
+
+void UIManager::ConfigLevelMessage(std::string message) {
+  Text* label = txConfigLevelMessage.get();
+  if (!label) return;
+  label->object().setActive(!message.empty());
+  label->text = std::move(message);
 }
 
 void UIManager::CloseAdFailedToLoadPopUp() {

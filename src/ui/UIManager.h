@@ -91,6 +91,7 @@ class UIManager : public Component {
   Ref<Image> imSmTwitter;
   Ref<Image> imSmRateUs;
   Ref<InputField> configLevelInputField;
+  Ref<Text> txConfigLevelMessage;  // under the level field: why a typed level did not open
 
   // Shop panel (driven by the shop).
   Ref<SceneObject> goShop;
@@ -156,6 +157,9 @@ class UIManager : public Component {
   void ShowPopupAdErrorMessage(bool value);
   void ShowPopupAdErrorMessage(bool value, std::string messageText);
   void SetLoadingAdCancelButtonActive(bool value);
+
+  // Shows `message` under the level input field; an empty message hides the label.
+  void ConfigLevelMessage(std::string message);
 
   void CloseAdFailedToLoadPopUp();
   void ValorScroolBarStart(float valor);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/input/SdlInput.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 namespace {
@@ -121,6 +122,15 @@ TEST(SdlInputMapping, EventsBecomeTouchesAndKeys) {
         {finger(SDL_FINGERUP, 1, 0.1f, 0.5f)},
         {finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f)}},
        {{1, TouchPhase::Began, {270, 480}}, {2, TouchPhase::Stationary, {108, 480}}}},
+      {"a finger landing in the frame another lifts gets an id of its own",
+       {{finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f)},
+        {finger(SDL_FINGERUP, 1, 0.5f, 0.5f), finger(SDL_FINGERDOWN, 2, 0.25f, 0.5f)}},
+       {{1, TouchPhase::Ended, {270, 480}}, {2, TouchPhase::Began, {135, 480}}}},
+      {"... and keeps it after the lifted one has gone",
+       {{finger(SDL_FINGERDOWN, 1, 0.5f, 0.5f)},
+        {finger(SDL_FINGERUP, 1, 0.5f, 0.5f), finger(SDL_FINGERDOWN, 2, 0.25f, 0.5f)},
+        {finger(SDL_FINGERMOTION, 2, 0.5f, 0.5f)}},
+       {{2, TouchPhase::Moved, {270, 480}}}},
       {"mouse press is finger 0, in pixels on a high-DPI screen",
        {{mouseButton(SDL_MOUSEBUTTONDOWN, 100, 40)}},
        {{0, TouchPhase::Began, {200, 880}}}},
@@ -130,6 +140,15 @@ TEST(SdlInputMapping, EventsBecomeTouchesAndKeys) {
       {"mouse release ends finger 0",
        {{mouseButton(SDL_MOUSEBUTTONDOWN, 100, 40)}, {mouseButton(SDL_MOUSEBUTTONUP, 100, 50)}},
        {{0, TouchPhase::Ended, {200, 860}}}},
+      {"mouse released and pressed again within one frame: the release is seen",
+       {{mouseButton(SDL_MOUSEBUTTONDOWN, 100, 40)},
+        {mouseButton(SDL_MOUSEBUTTONUP, 100, 40), mouseButton(SDL_MOUSEBUTTONDOWN, 50, 40)}},
+       {{0, TouchPhase::Ended, {200, 880}}}},
+      {"... and the new press begins in the next frame",
+       {{mouseButton(SDL_MOUSEBUTTONDOWN, 100, 40)},
+        {mouseButton(SDL_MOUSEBUTTONUP, 100, 40), mouseButton(SDL_MOUSEBUTTONDOWN, 50, 40)},
+        {}},
+       {{0, TouchPhase::Began, {100, 880}}}},
       {"mouse moving without a press is no touch", {{mouseMove(10, 10)}}, {}},
       {"right button is no touch", {{mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT)}}, {}},
       {"mouse events made up from touches are ignored",

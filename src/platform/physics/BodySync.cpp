@@ -4,12 +4,12 @@
 #include <cassert>
 #include <cmath>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/Footprint.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
 
 namespace barn {
