@@ -23,7 +23,6 @@ ContactLedger::EndModeScope::~EndModeScope() {
 ContactLedger::Side ContactLedger::sideOf(const ColliderRecord& record) {
   Side side;
   side.collider = record.collider;
-  side.ref = record.ref;
   side.object = Ref<SceneObject>(record.object);
   side.bodyObject = Ref<SceneObject>(record.home->object);
   return side;

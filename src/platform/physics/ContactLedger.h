@@ -66,7 +66,6 @@ class ContactLedger : public b2ContactListener {
   // One side of a touching pair, as its notifications need it.
   struct Side {
     Collider* collider = nullptr;
-    Ref<Collider> ref;
     Ref<SceneObject> object;
     Ref<SceneObject> bodyObject;
     Contact contact;
