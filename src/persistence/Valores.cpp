@@ -1,8 +1,11 @@
 #include "persistence/Valores.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/animation/Animator.h"
+#include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "shop/ShopSistem.h"
 #include "ui/UIManager.h"
@@ -134,6 +137,26 @@ Valores Valores::fromJson(const nlohmann::json& json) {
   // cardShopList is rebuilt from whatCardActiveInList before use: whatever the file holds there
   // is not read.
   readFlags(json, "socialMidias", record.socialMidias);
+  // Members the game does not know stay allowed (the format may grow), but a name damaged by
+  // one byte would lose its value silently: say which ones were passed over.
+  static constexpr const char* kKnown[] = {"sfxActive",
+                                           "musicActive",
+                                           "vibrationActive",
+                                           "shadowActive",
+                                           "actualLevel",
+                                           "actualCoins",
+                                           "actualSkin",
+                                           "dificuty",
+                                           "valorCoinsEqualPriceSkin",
+                                           "skinPurchase",
+                                           "whatCardActiveInList",
+                                           "cardShopList",
+                                           "socialMidias"};
+  std::string unknown;
+  for (const auto& [name, value] : json.items())
+    if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown))
+      unknown += (unknown.empty() ? "\"" : ", \"") + name + "\"";
+  if (!unknown.empty()) log().warning("The save file has members this game does not read: " + unknown);
   return record;
 }
 
