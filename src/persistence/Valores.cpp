@@ -7,6 +7,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/serialization/JsonReader.h"
 #include "shop/ShopSistem.h"
 #include "ui/UIManager.h"
 
@@ -60,7 +61,7 @@ nlohmann::ordered_json flags(const std::vector<bool>& values) {
 }
 
 [[noreturn]] void wrongMember(const std::string& name, const char* expected, const nlohmann::json& value) {
-  throw std::runtime_error("member \"" + name + "\": expected " + expected + ", found " + value.dump());
+  throw std::runtime_error("member \"" + name + "\": expected " + expected + ", found " + quoteJson(value));
 }
 
 void readBool(const nlohmann::json& json, const std::string& name, bool& out) {
@@ -160,11 +161,11 @@ Valores Valores::fromJson(const nlohmann::json& json) {
   return record;
 }
 
-void FieldTraits<Valores>::read(const nlohmann::json& v, FieldContext& c, Valores& out) {
+void FieldTraits<Valores>::read(const JsonNode& v, FieldContext&, Valores& out) {
   try {
-    out = Valores::fromJson(v);
+    out = Valores::fromJson(v.json());
   } catch (const std::runtime_error& e) {
-    c.fail(e.what());
+    v.fail(e.what());
   }
 }
 

@@ -15,7 +15,13 @@ nlohmann::json parseJsonText(std::string_view text, int maxDepth) {
   try {
     return nlohmann::json::parse(text.begin(), text.end(), limitDepth);
   } catch (const nlohmann::json::exception& e) {
-    throw JsonTextError(e.what());
+    // nlohmann's messages start with "[json.exception.parse_error.101] "; the rest names the
+    // line and column. A number too large for a double ("1e400") arrives here as well.
+    std::string message = e.what();
+    if (size_t bracket = message.find("] ");
+        message.rfind("[json.exception", 0) == 0 && bracket != std::string::npos)
+      message = message.substr(bracket + 2);
+    throw JsonTextError(message);
   }
 }
 
