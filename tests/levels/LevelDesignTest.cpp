@@ -328,7 +328,11 @@ TEST(DesignRuleTest, LandscapeAndTinyLevelsAreRefused) {
 
 // --- The shipped levels -------------------------------------------------------------------
 
-const std::vector<std::string> kShippedLevels = {"1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B", "3C"};
+// The levels of walls, coins and spikes alone, which get harder one after the other.
+const std::vector<std::string> kFirstLevels = {"1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B", "3C"};
+// Every shipped level: the first ones, then the levels that bring in the devices one at a time.
+const std::vector<std::string> kShippedLevels = {"1A", "1B", "1C", "2A", "2B", "2C",
+                                                 "3A", "3B", "3C", "4A", "4B", "4C"};
 
 std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -392,7 +396,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelTest, ::testing::ValuesIn(kShippedL
 
 TEST(ShippedLevelsTest, GetHarderFromTheFirstToTheLast) {
   std::vector<int> moves;
-  for (const auto& name : kShippedLevels) {
+  for (const auto& name : kFirstLevels) {
     std::string error;
     auto d = parseLevelText(readText(std::filesystem::path(BARNSLIDE_LEVEL_SOURCES) / (name + ".txt")), name,
                             &error);
@@ -402,7 +406,24 @@ TEST(ShippedLevelsTest, GetHarderFromTheFirstToTheLast) {
   EXPECT_LE(moves.front(), 3) << "the first level teaches swiping";
   EXPECT_GE(moves.back(), 8) << "the last level is a real puzzle";
   for (size_t i = 1; i < moves.size(); ++i)
-    EXPECT_GE(moves[i], moves[i - 1]) << kShippedLevels[i] << " is easier than " << kShippedLevels[i - 1];
+    EXPECT_GE(moves[i], moves[i - 1]) << kFirstLevels[i] << " is easier than " << kFirstLevels[i - 1];
+}
+
+// A level that brings in a device starts gently and gets harder from A to C.
+TEST(ShippedLevelsTest, EachDeviceLevelGetsHarderFromAToC) {
+  for (size_t i = kFirstLevels.size(); i + 3 <= kShippedLevels.size(); i += 3) {
+    std::vector<int> moves;
+    for (size_t stage = 0; stage < 3; ++stage) {
+      const std::string& name = kShippedLevels[i + stage];
+      std::string error;
+      auto d = parseLevelText(readText(std::filesystem::path(BARNSLIDE_LEVEL_SOURCES) / (name + ".txt")),
+                              name, &error);
+      ASSERT_TRUE(d) << error;
+      moves.push_back(analyse(*d).minMoves);
+    }
+    EXPECT_LT(moves[0], moves[1]) << kShippedLevels[i + 1] << " is no harder than " << kShippedLevels[i];
+    EXPECT_LT(moves[1], moves[2]) << kShippedLevels[i + 2] << " is no harder than " << kShippedLevels[i + 1];
+  }
 }
 
 }  // namespace
