@@ -95,6 +95,70 @@ TEST(LevelTextTest, CoinCapacityFollowsTheSubStage) {
   EXPECT_EQ(coinCapacity("3D"), 0);
 }
 
+// --- Devices ------------------------------------------------------------------------------
+
+TEST(LevelDeviceTest, CannonsAndReflectorsStandOnFloorAndStopTheAnimal) {
+  LevelDesign d = design({"#######", "#S..R.#", "#..>..#", "#.....#", "#######"});
+  ASSERT_EQ(d.devices.size(), 2u);
+  EXPECT_EQ(d.devices[0], (PlacedDevice{DeviceKind::Reflector, {4, 3}, ""}));
+  EXPECT_EQ(d.devices[1], (PlacedDevice{DeviceKind::Cannon, {3, 2}, "east"}));
+  EXPECT_EQ(d.at({4, 3}), Tile::Floor);
+  EXPECT_EQ(paintLevel(d)->pixels(),
+            paintLevel(design({"#######", "#S....#", "#.....#", "#.....#", "#######"}))->pixels());
+  EXPECT_EQ(slide(d, {1, 3}, Direction::Right).end, (Cell{3, 3}));
+  EXPECT_EQ(slide(d, {3, 1}, Direction::Up).outcome, SlideOutcome::Blocked);
+}
+
+struct SceneCase {
+  const char* label;
+  std::string devices;   // template uses placed in the scene's objects
+  std::string expected;  // part of the problems; empty: none
+};
+
+class SceneDeviceTest : public ::testing::TestWithParam<SceneCase> {};
+
+TEST_P(SceneDeviceTest, TheSceneMustPlaceTheSourcesDevices) {
+  // A cannon at (3, 2) firing north and a reflector at (3, 4) above it.
+  LevelDesign d = design({"#######", "#S....#", "#..R..#", "#.....#", "#..^..#", "#.....#", "#######"});
+  const std::string scene = R"({"objects": [{"name": "World"}, )" + GetParam().devices + "]}";
+  std::string problems = joined(sceneDeviceProblems(d, scene));
+  if (GetParam().expected.empty())
+    EXPECT_EQ(problems, "");
+  else
+    EXPECT_NE(problems.find(GetParam().expected), std::string::npos) << problems;
+}
+
+const std::string kNorthCannon =
+    R"({"template": "templates/devices/Cannon.json", "position": [3, 0, 2], "rotation": [0, -90, 0],
+        "overrides": {"": {"CannonAttack": {"direction": "north"}}}})";
+const std::string kReflector =
+    R"({"template": "templates/devices/ReflectCannon.json", "position": [3, 0, 4]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneDeviceTest,
+    ::testing::Values(
+        SceneCase{"Agrees", kNorthCannon + ", " + kReflector, ""},
+        SceneCase{"InAGroup",
+                  R"({"name": "Cannons", "position": [1, 0, 0], "children": [)" +
+                      std::string(R"({"template": "templates/devices/Cannon.json", "position": [2, 0, 2],
+                       "rotation": [0, -90, 0], "overrides": {"": {"CannonAttack": {"direction": "north"}}}}]}, )") +
+                      kReflector,
+                  ""},
+        SceneCase{"NoReflector", kNorthCannon, "the scene has no reflector at (3, 4)"},
+        SceneCase{"ExtraReflector",
+                  kNorthCannon + ", " + kReflector +
+                      R"(, {"template": "templates/devices/ReflectCannon.json", "position": [5, 0, 1]})",
+                  "places a reflector at (5, 1) that the source lacks"},
+        SceneCase{"FiresTheTemplatesWay",
+                  R"({"template": "templates/devices/Cannon.json", "position": [3, 0, 2]}, )" + kReflector,
+                  "the cannon at (3, 2) fires east, the source says north"},
+        SceneCase{"NotTurned",
+                  R"({"template": "templates/devices/Cannon.json", "position": [3, 0, 2],
+                      "overrides": {"": {"CannonAttack": {"direction": "north"}}}}, )" +
+                      kReflector,
+                  "the cannon at (3, 2) is not turned to fire north"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
 // --- Images -------------------------------------------------------------------------------
 
 TEST(LevelImageTest, PaintsOnePixelPerCellInTheLegendColoursAndReadsBack) {
@@ -389,6 +453,12 @@ TEST_P(ShippedLevelTest, ImageMatchesItsSourceAndTheLevelPlays) {
   EXPECT_EQ(info.value("start", nlohmann::json()), nlohmann::json::array({d->start.x, d->start.y}));
   EXPECT_EQ(info.value("coins", -1), d->count(Tile::Coin));
   EXPECT_EQ(info.value("minMoves", -1), analysis.minMoves);
+
+  // Its scene places the devices of the source.
+  const std::string scene = readText(std::filesystem::path(BARNSLIDE_CONTENT_DIR) / "scenes" /
+                                     ("FasesOficiais - " + name + ".json"));
+  ASSERT_FALSE(scene.empty());
+  EXPECT_EQ(joined(sceneDeviceProblems(*d, scene)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelTest, ::testing::ValuesIn(kShippedLevels),
