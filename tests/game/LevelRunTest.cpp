@@ -25,7 +25,7 @@ namespace {
 // through the real input path, each swipe waiting, where the route crosses a device, until that
 // device stands where the slide past it is safe.
 struct SafeSpot {
-  const char* device;  // the device's root object; its first child is the moving part
+  const char* device;  // the device's root object
   float x, z;          // where the moving part must be...
   float within;        // ...to this distance, before the swipe
 };
@@ -53,7 +53,18 @@ const std::vector<DeviceRun>& deviceRuns() {
                  {"Down", {{"Saw 2", 3, 3, 0.3f}}},
                  {"Left", {}},
                  {"Up", {{"Saw 2", 8, 3, 0.3f}}},
-                 {"Left", {}}}}};
+                 {"Left", {}}}},
+      // A blade flies between the cannon and the reflector across the way up: go as it reaches
+      // the reflector.
+      DeviceRun{"5A", {{"Up", {{"Cannon 1", 6.3f, 7, 0.4f}}}, {"Left", {}}}},
+      DeviceRun{
+          "5B",
+          {{"Up", {{"Cannon 1", 6.3f, 3, 0.6f}}}, {"Right", {{"Cannon 2", 5, 12.3f, 0.4f}}}, {"Up", {}}}},
+      DeviceRun{"5C",
+                {{"Right", {}},
+                 {"Up", {{"Cannon 2", 7.3f, 7, 0.4f}}},
+                 {"Left", {}},
+                 {"Up", {{"Cannon 1", 6.1f, 11, 2.2f}}}}}};
   return runs;
 }
 
@@ -108,14 +119,28 @@ class LevelRunTest : public ::testing::Test {
     EXPECT_FALSE(GameManager::instance->dead) << level;
   }
 
+  // The deadly moving parts of a device in play: its shown descendants tagged "Damage" (a saw's
+  // blade, a cannon's blades in flight).
+  static void movingParts(const SceneObject& object, std::vector<const SceneObject*>& parts) {
+    for (const auto& child : object.children()) {
+      if (!child->activeInHierarchy()) continue;
+      if (child->tag() == "Damage") parts.push_back(child.get());
+      movingParts(*child, parts);
+    }
+  }
+  // Whether the device has a moving part in play and every one of them is at the spot.
   bool standsAt(const SafeSpot& spot) {
     SceneObject* root = engine.find(spot.device);
-    if (!root || root->childCount() == 0) {
+    if (!root) {
       ADD_FAILURE() << "no device " << spot.device;
       return true;
     }
-    const Vector3 at = root->children().front()->transform().position();
-    return std::hypot(at.x - spot.x, at.z - spot.z) <= spot.within;
+    std::vector<const SceneObject*> parts;
+    movingParts(*root, parts);
+    return !parts.empty() && std::all_of(parts.begin(), parts.end(), [&](const SceneObject* part) {
+      const Vector3 at = part->transform().position();
+      return std::hypot(at.x - spot.x, at.z - spot.z) <= spot.within;
+    });
   }
   // Steps frames until every device of `waits` stands at its spot (at most 10 seconds).
   void waitFor(const std::vector<SafeSpot>& waits) {

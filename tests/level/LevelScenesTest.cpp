@@ -70,8 +70,8 @@ TEST_P(LevelScenesTest, LoadsAndBuildsAPlayableLevel) {
   EXPECT_EQ(manager->actualScene, "FasesOficiais - " + level);
   EXPECT_EQ(manager->actualLevel, level[0] - '0');
   EXPECT_EQ(manager->intSubFases, level[1] - 'A' + 1);
-  // 4C is the last level for now; the end of the whole game comes with its final scene.
-  EXPECT_EQ(manager->lastLevel, level == "4C");
+  // 5C is the last level for now; the end of the whole game comes with its final scene.
+  EXPECT_EQ(manager->lastLevel, level == "5C");
   EXPECT_FALSE(manager->lastLevelGame);
 
   std::vector<CoinCollectable*> coins;
