@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/GameSetup.h"
@@ -213,16 +214,22 @@ TEST_F(LevelRunTest, DeathInSubStageARestartsTheLevelAfterTheDelay) {
   EXPECT_EQ(engine.activeScene().name(), "FasesOficiais - 1A");
 }
 
-class DeviceLevelRunTest : public LevelRunTest, public ::testing::WithParamInterface<DeviceRun> {};
+// Each run plays in normal and in hard mode, where saws and blades are faster by their factors.
+class DeviceLevelRunTest : public LevelRunTest,
+                           public ::testing::WithParamInterface<std::tuple<DeviceRun, bool>> {};
 
 TEST_P(DeviceLevelRunTest, TheShortestWayWinsWhenTheSwipesWaitForTheDevices) {
-  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - " + std::string(GetParam().level)));
-  playDeviceRun(GetParam());
+  const auto& [plan, hard] = GetParam();
+  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - " + std::string(plan.level)));
+  JsonLoad::instance->valores.dificuty = hard ? 1 : 0;  // read by the devices on their first frame
+  playDeviceRun(plan);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, DeviceLevelRunTest, ::testing::ValuesIn(deviceRuns()),
-                         [](const ::testing::TestParamInfo<DeviceRun>& run) {
-                           return "Level" + std::string(run.param.level);
+INSTANTIATE_TEST_SUITE_P(Levels, DeviceLevelRunTest,
+                         ::testing::Combine(::testing::ValuesIn(deviceRuns()), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<DeviceRun, bool>>& run) {
+                           return "Level" + std::string(std::get<0>(run.param).level) +
+                                  (std::get<1>(run.param) ? "Hard" : "Normal");
                          });
 
 // The number of the level after the last one there is.
