@@ -10,11 +10,14 @@
 #include "mechanics/CannonAttack.h"
 #include "mechanics/CoinCollectable.h"
 #include "mechanics/Collectables.h"
+#include "mechanics/ET_Bullet.h"
+#include "mechanics/ET_Enemy.h"
 #include "mechanics/FatherBoresHunter.h"
 #include "mechanics/RelectCannon.h"
 #include "mechanics/SawBehaviour.h"
 #include "mechanics/SawHandler.h"
 #include "mechanics/SawProjectCannok.h"
+#include "mechanics/TimeCompeticao.h"
 #include "persistence/BancoDeDados.h"
 #include "persistence/DesabledLoad.h"
 #include "persistence/JsonLoad.h"
@@ -66,6 +69,9 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<RelectCannon>("RelectCannon");
   registry.addComponent<FatherBoresHunter>("FatherBoresHunter");
   registry.addComponent<BoresHunter>("BoresHunter");
+  registry.addComponent<ET_Enemy>("ET_Enemy");
+  registry.addComponent<ET_Bullet>("ET_Bullet");
+  registry.addComponent<TimeCompeticao>("TimeCompeticao");
   registry.addComponent<VibrationTest>("VibrationTest");
 }
 
