@@ -38,7 +38,10 @@ void ET_Bullet::onUpdate() {
   }
 }
 
-void ET_Bullet::onContactBegin(const Contact& /*contact*/) {
+void ET_Bullet::onContactBegin(const Contact& contact) {
+  // The boss's bullets leave from one muzzle, and in a pause they wait there together: they
+  // must not blow each other up.
+  if (contact.other && contact.other->getComponent<ET_Bullet>()) return;
   enabledMyBullet = false;
   timeWatch = 0;
   play("Bullet_Destroy");

@@ -167,6 +167,8 @@ void ET_Enemy::NormalAligment() {
 // touch makes no difference.
 
 void ET_Enemy::onContactBegin(const Contact& contact) {
+  // The alien moves by its patrol alone: a knock from the animal must not set it drifting.
+  stopDrift();
   // One slide is one hit: the touches of the hit's first instants are the same collision.
   if (inDamage || !contact.other || !contact.other->compareTag("Player")) return;
   if (playerSliding()) {
@@ -317,6 +319,7 @@ void ET_Enemy::SwitchInvulnerable(bool active) {
   invunerabled = active;
   RigidBody* body = myRB.get();
   if (active) {
+    stopDrift();
     if (body) body->setKinematic(true);
     return;
   }
@@ -330,6 +333,10 @@ void ET_Enemy::applyLook(const std::vector<Material*>& materials, const std::vec
     MeshRenderer* renderer = myMeshs[i].get();
     if (renderer && slot < materials.size()) renderer->setMaterial(materials[slot]);
   }
+}
+
+void ET_Enemy::stopDrift() {
+  if (RigidBody* body = myRB.get()) body->setVelocity(Vector3::zero());
 }
 
 void ET_Enemy::ActiveColorHit() {

@@ -110,6 +110,7 @@ class ET_Enemy : public Component {
   // One pending cooldown per alien: a new one replaces it, so shots never pile up.
   void startCooldown();
   void blockedByPlayer();
+  void stopDrift();
   void fire(ET_Bullet* bullet);
   void play(const char* state);
   bool playerSliding();
