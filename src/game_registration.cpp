@@ -1,6 +1,8 @@
 #include "game_registration.h"
 
 #include "ads/MainThreadWorker.h"
+#include "audio/SOSoundManager.h"
+#include "audio/SoundManager.h"
 #include "audio/VibrationTest.h"
 #include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
@@ -13,6 +15,7 @@
 #include "mechanics/ET_Bullet.h"
 #include "mechanics/ET_Enemy.h"
 #include "mechanics/FatherBoresHunter.h"
+#include "mechanics/Portal.h"
 #include "mechanics/RelectCannon.h"
 #include "mechanics/SawBehaviour.h"
 #include "mechanics/SawHandler.h"
@@ -47,6 +50,8 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addAsset<SOPlayer>("SOPlayer");
   registry.addAsset<SOLogoHoofrun>("SOLogoHoofrun");
   registry.addAsset<TimeTransistorSO>("TimeTransistorSO");
+  registry.addAsset<SOSoundManager>("SOSoundManager");
+  registry.addComponent<SoundManager>("SoundManager");
   registry.addComponent<ShopSistem>("ShopSistem");
   registry.addComponent<LevelLoader>("LevelLoader");
   registry.addComponent<CameraHandlerV1>("CameraHandlerV1");
@@ -72,6 +77,7 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<ET_Enemy>("ET_Enemy");
   registry.addComponent<ET_Bullet>("ET_Bullet");
   registry.addComponent<TimeCompeticao>("TimeCompeticao");
+  registry.addComponent<Portal>("Portal");
   registry.addComponent<VibrationTest>("VibrationTest");
 }
 

@@ -1,5 +1,6 @@
 #include "mechanics/ET_Bullet.h"
 
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/ET_Enemy.h"
 #include "platform/animation/Animator.h"
@@ -45,7 +46,7 @@ void ET_Bullet::onContactBegin(const Contact& contact) {
   enabledMyBullet = false;
   timeWatch = 0;
   play("Bullet_Destroy");
-  // The explosion sound (SoundManager.EtShotExplose) belongs here.
+  if (SoundManager* sound = SoundManager::instance.get()) sound->EtShotExplose();
 }
 
 void ET_Bullet::ActiveShot() {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/ET_Bullet.h"
 #include "mechanics/TurnInPlane.h"
@@ -193,7 +194,7 @@ void ET_Enemy::onTriggerEnter(Collider& other) {
   if (death) return;
   if (playerSliding()) {
     play(stat == Stats::Boss ? "ET_Dead_Boos" : "ET_Dead");
-    // The defeat sound (SoundManager.EtDeath) belongs here.
+    if (SoundManager* sound = SoundManager::instance.get()) sound->EtDeath();
     if (stat == Stats::Boss) ActiveFenderScapeBoss();
     death = true;
     speed = 0;
@@ -302,7 +303,7 @@ void ET_Enemy::fire(ET_Bullet* bullet) {
   if (const SceneObject* muzzle = posBulletShot.get()) placement.setPosition(muzzle->transform().position());
   placement.setRotation(transform().rotation());
   bullet->ActiveShot();
-  // The shot sound (SoundManager.EtShot) belongs here.
+  if (SoundManager* sound = SoundManager::instance.get()) sound->EtShot();
 }
 
 void ET_Enemy::Walk() {

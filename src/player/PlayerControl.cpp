@@ -4,8 +4,10 @@
 
 #include <cmath>
 
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/FatherBoresHunter.h"
+#include "mechanics/Portal.h"
 #include "mechanics/TimeCompeticao.h"
 #include "persistence/JsonLoad.h"
 #include "persistence/SOPlayer.h"
@@ -446,6 +448,7 @@ void PlayerControl::onContactBegin(const Contact& contact) {
   if (!other) return;
   if (other->compareTag("Wall")) {
     if (desabledImpactSfx) {
+      if (SoundManager* sound = SoundManager::instance.get()) sound->ShockWall();
       desabledImpactSfx = false;
       startSequence(ImpactSfxCooldown());
     }
@@ -471,7 +474,10 @@ void PlayerControl::onContactBegin(const Contact& contact) {
     DeathPlayer(0);
     if (psTrail) psTrail->stop();
     if (TimeCompeticao* clock = TimeCompeticao::instance.get()) clock->DeathPlusPlus();
-    if (sfxDeathPlayer) sfxDeathPlayer = false;
+    if (sfxDeathPlayer) {
+      if (SoundManager* sound = SoundManager::instance.get()) sound->LoseGame();
+      sfxDeathPlayer = false;
+    }
   }
   // The alien sends back an animal that runs into it. An animal at rest that the alien walks
   // into stays where it is (the alien is the one that stops): a push would leave it taking
@@ -504,6 +510,10 @@ void PlayerControl::onContactBegin(const Contact& contact) {
     VelocityZeroPause();
     if (psTrail) psTrail->stop();
   }
+  // A portal takes the animal only now, after every rule above: the wall rule must not hand the
+  // input back to an animal that has vanished into the portal.
+  if (Portal* portal = other->getComponent<Portal>(); portal && portal->isActiveAndEnabled())
+    portal->PlayerEntry(*this);
 }
 
 void PlayerControl::onTriggerEnter(Collider& other) {
@@ -517,7 +527,10 @@ void PlayerControl::onTriggerEnter(Collider& other) {
   if (other.object().compareTag("Win")) {
     if (GameManager* gm = manager()) gm->WinGame();
   }
-  if (other.object().compareTag("Colectable")) ActiveBuffGate(true);
+  if (other.object().compareTag("Colectable")) {
+    if (SoundManager* sound = SoundManager::instance.get()) sound->Colectables();
+    ActiveBuffGate(true);
+  }
 }
 
 void PlayerControl::AddPositionPlayerInBoris() {
@@ -546,6 +559,7 @@ void PlayerControl::DeathPlayer(int32_t /*deathNumber*/) {
   if (myRb) myRb->setVelocity(Vector3::zero());
   DesabledMyBoxs(false);
   ActiveAnimAndDesabledBoxStick();
+  if (SoundManager* sound = SoundManager::instance.get()) sound->DownVolMusic(true);
   GameManager* gm = manager();
   if (gm && gm->intSubFases == 1) {
     gm->AfterDeathSelectX(1.8f);

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/ET_Bullet.h"
 #include "mechanics/ET_Enemy.h"
 #include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ObjectTemplate.h"
 #include "platform/core/Log.h"
@@ -90,6 +92,9 @@ class AlienTest : public ::testing::Test {
     }
     return condition();
   }
+  static uint64_t played(Ref<AudioSource> SoundManager::*source) {
+    return (SoundManager::instance.get()->*source)->playCount();
+  }
   static std::string state(const ET_Enemy& alien) { return alien.myAnim ? alien.myAnim->currentState() : ""; }
   static const Material* look(const ET_Enemy& alien, size_t renderer) {
     return alien.myMeshs.at(renderer)->material;
@@ -138,8 +143,10 @@ TEST_F(AlienTest, ThreeSlidingHitsEachShieldedThenAFourthSlideThroughDefeatsIt) 
     EXPECT_EQ(alien.myBxCo->isTrigger(), hit == 3);
   }
   EXPECT_FALSE(alien.death);
+  const uint64_t deathSounds = played(&SoundManager::asEtDeath);
   swipe("Up");
   EXPECT_TRUE(alien.death);
+  EXPECT_EQ(played(&SoundManager::asEtDeath), deathSounds + 1);
   EXPECT_EQ(state(alien), "ET_Dead");
   EXPECT_NEAR(pig->transform().position().z, 7, 1e-4f) << "the pig passed through to the wall at (4, 8)";
   EXPECT_FALSE(GameManager::instance->animFinalFender) << "a normal alien opens no fence";
@@ -302,7 +309,10 @@ TEST_F(AlienTest, PausedAliensHoldStillWhileShotsGoOnAndBulletLifetimesRun) {
   run(0.2f);
   GameManager::instance->pauseGame = true;
   const Vector3 held = alien.transform().position();
+  const uint64_t shotSounds = played(&SoundManager::asEtShot);
+  const uint64_t explosions = played(&SoundManager::asEtShotExplose);
   ASSERT_TRUE(until([&] { return bullet.enabledMyBullet; }, 1)) << "the cooldown still shoots";
+  EXPECT_EQ(played(&SoundManager::asEtShot), shotSounds + 1);
   const Vector3 atMuzzle = bullet.transform().position();
   run(0.5f);
   EXPECT_TRUE(samePosition(alien.transform().position(), held));
@@ -311,6 +321,8 @@ TEST_F(AlienTest, PausedAliensHoldStillWhileShotsGoOnAndBulletLifetimesRun) {
   ASSERT_TRUE(until([&] { return !bullet.enabledMyBullet; }, 0.6f));
   EXPECT_EQ(bullet.myAnim->currentState(), "Bullet_Destroy");
   EXPECT_EQ(bullet.timeWatch, 0);
+  EXPECT_EQ(played(&SoundManager::asEtShotExplose), explosions)
+      << "a bullet that hit nothing fizzles silently";
   EXPECT_TRUE(until([&] { return !bullet.object().activeSelf(); }, 0.5f));
 }
 
@@ -330,8 +342,10 @@ TEST_F(AlienTest, ABulletExplodesOnTheFirstBodyItMeetsAndKillsThePig) {
     bullet.timeDestroi = 3;
     bullet.transform().setPosition(c.from);
     bullet.transform().setRotation(Quaternion::euler(0, c.heading, 0));
+    const uint64_t explosions = played(&SoundManager::asEtShotExplose);
     bullet.ActiveShot();
     ASSERT_TRUE(until([&] { return !bullet.enabledMyBullet; }, 2));
+    EXPECT_EQ(played(&SoundManager::asEtShotExplose), explosions + 1);
     EXPECT_LT(bullet.timeWatch, 1e-6f);
     EXPECT_EQ(bullet.myAnim->currentState(), "Bullet_Destroy");
     EXPECT_EQ(GameManager::instance->dead, c.killsPig);

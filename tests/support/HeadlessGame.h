@@ -3,15 +3,18 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/audio/AudioSystem.h"
+
 namespace barn {
 
 class Engine;
 
-// Sets `engine` up as the game sets itself up (src/app/GameSetup.h), headless and silent, on the
-// content folder `contentDir`, with a fresh data folder of its own whose path is returned. The
-// log is cleared and stops echoing. `purpose` names the folder ("barnslide-<purpose>-<random>").
+// Sets `engine` up as the game sets itself up (src/app/GameSetup.h), headless and silent (or
+// recording what it plays, with AudioOutput::Recorder), on the content folder `contentDir`, with
+// a fresh data folder of its own whose path is returned. The log is cleared and stops echoing.
+// `purpose` names the folder ("barnslide-<purpose>-<random>").
 std::filesystem::path setUpHeadlessGame(Engine& engine, const std::filesystem::path& contentDir,
-                                        const std::string& purpose);
+                                        const std::string& purpose, AudioOutput audio = AudioOutput::Silent);
 
 // Removes a data folder made by setUpHeadlessGame; a folder already gone is fine.
 void removeDataFolder(const std::filesystem::path& folder);
