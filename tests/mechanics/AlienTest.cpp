@@ -354,6 +354,31 @@ TEST_F(AlienTest, ABulletExplodesOnTheFirstBodyItMeetsAndKillsThePig) {
   }
 }
 
+// Both sides hear the touch of a sliding pig; neither side's rule changes what the other reads,
+// so the hit and the bounce come out the same whichever hears first.
+TEST_F(AlienTest, AHitAndTheBounceDoNotDependOnWhichSideHearsFirst) {
+  for (bool alienFirst : {true, false}) {
+    SCOPED_TRACE(alienFirst ? "the alien first" : "the pig first");
+    ET_Enemy& alien = addAlien("templates/devices/Alien.json", {6, 0.5f, 9}, {6, 0.5f, 9});
+    engine.frame(kFrame);
+    input.keys.push_back("Up");
+    run(0.1f);
+    ASSERT_TRUE(pig->inMove);
+    const Contact toAlien{&pig->object(), pig->myBx.get(), alien.myBxCo.get(), {}, {}, {}};
+    const Contact toPig{&alien.object(), alien.myBxCo.get(), pig->myBx.get(), {}, {}, {}};
+    if (alienFirst) alien.onContactBegin(toAlien);
+    pig->onContactBegin(toPig);
+    if (!alienFirst) alien.onContactBegin(toAlien);
+    EXPECT_TRUE(alien.inDamage);
+    EXPECT_FALSE(pig->blUp);
+    EXPECT_NEAR(pig->myRb->velocity().z, -pig->speed * 100 * engine.time().fixedDeltaTime, 1e-4f);
+    for (float t = 0; t < 3 && !moveIsOver(t + 0.2f); t += kFrame) engine.frame(kFrame);
+    run(0.1f);
+    EXPECT_EQ(alien.life, 2);
+    alien.object().parent()->parent()->destroy();
+  }
+}
+
 // An animal at rest that the alien walks into stays put: the alien stops and waits, and the
 // animal's next swipe is a straight slide (a push would have let a swipe across it run diagonally).
 TEST_F(AlienTest, TheAlienStopsAtARestingPigWhichIsNotPushed) {
