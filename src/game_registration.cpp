@@ -12,6 +12,8 @@
 #include "mechanics/CannonAttack.h"
 #include "mechanics/CoinCollectable.h"
 #include "mechanics/Collectables.h"
+#include "mechanics/CubeRotationChild.h"
+#include "mechanics/CubeRotations.h"
 #include "mechanics/ET_Bullet.h"
 #include "mechanics/ET_Enemy.h"
 #include "mechanics/FatherBoresHunter.h"
@@ -20,6 +22,8 @@
 #include "mechanics/SawBehaviour.h"
 #include "mechanics/SawHandler.h"
 #include "mechanics/SawProjectCannok.h"
+#include "mechanics/StickyBoxBehaviour.h"
+#include "mechanics/StickyBoxHandler.h"
 #include "mechanics/TimeCompeticao.h"
 #include "persistence/BancoDeDados.h"
 #include "persistence/DesabledLoad.h"
@@ -77,6 +81,10 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<ET_Enemy>("ET_Enemy");
   registry.addComponent<ET_Bullet>("ET_Bullet");
   registry.addComponent<TimeCompeticao>("TimeCompeticao");
+  registry.addComponent<StickyBoxHandler>("StickyBoxHandler");
+  registry.addComponent<StickyBoxBehaviour>("StickyBoxBehaviour");
+  registry.addComponent<CubeRotations>("CubeRotations");
+  registry.addComponent<CubeRotationChild>("CubeRotationChild");
   registry.addComponent<Portal>("Portal");
   registry.addComponent<VibrationTest>("VibrationTest");
 }
