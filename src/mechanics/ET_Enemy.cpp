@@ -69,8 +69,7 @@ void ET_Enemy::onStart() {
   myAnim = getComponent<Animator>();
   myRB = getComponent<RigidBody>();
   myBxCo = getComponent<BoxCollider>();
-  player = PlayerControl::instance;
-  if (PlayerControl* animal = player.get()) playerTrans = &animal->object();
+  thePlayer();
   auto bulletOf = [this](const Ref<SceneObject>& holder) {
     ET_Bullet* bullet = holder ? holder->getComponent<ET_Bullet>() : nullptr;
     if (bullet && !bullet->etEnemy) bullet->etEnemy = this;
