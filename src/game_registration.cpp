@@ -16,6 +16,8 @@
 #include "mechanics/Collectables.h"
 #include "mechanics/CubeRotationChild.h"
 #include "mechanics/CubeRotations.h"
+#include "mechanics/ET_Bullet.h"
+#include "mechanics/ET_Enemy.h"
 #include "mechanics/EspinhosPassagem.h"
 #include "mechanics/FatherBoresHunter.h"
 #include "mechanics/MecanicWatherFall.h"
@@ -28,6 +30,7 @@
 #include "mechanics/SquareMudInGame.h"
 #include "mechanics/StickyBoxBehaviour.h"
 #include "mechanics/StickyBoxHandler.h"
+#include "mechanics/TimeCompeticao.h"
 #include "persistence/BancoDeDados.h"
 #include "persistence/DesabledLoad.h"
 #include "persistence/JsonLoad.h"
@@ -87,6 +90,9 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<SquareMudInGame>("SquareMudInGame");
   registry.addComponent<BlockCount>("BlockCount");
   registry.addComponent<BlockCountChild>("BlockCountChild");
+  registry.addComponent<ET_Enemy>("ET_Enemy");
+  registry.addComponent<ET_Bullet>("ET_Bullet");
+  registry.addComponent<TimeCompeticao>("TimeCompeticao");
   registry.addComponent<StickyBoxHandler>("StickyBoxHandler");
   registry.addComponent<StickyBoxBehaviour>("StickyBoxBehaviour");
   registry.addComponent<CubeRotations>("CubeRotations");

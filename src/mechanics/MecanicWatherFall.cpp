@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "game/GameManager.h"
+#include "mechanics/TimeCompeticao.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/runtime/Engine.h"
@@ -98,6 +99,8 @@ void MecanicWatherFall::onFixedUpdate() {
   PlayerControl* player = myPlayer.get();
   if (!player) return;
   player->DeathPlayer(0);
+  // Drowning is a death by a hazard like any other for the time competition.
+  if (TimeCompeticao* clock = TimeCompeticao::instance.get()) clock->DeathPlusPlus();
   deathPlayer = true;
 }
 

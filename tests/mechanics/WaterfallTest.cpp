@@ -6,6 +6,7 @@
 #include "game/GameManager.h"
 #include "mechanics/MecanicWatherFall.h"
 #include "mechanics/MecanicWatherFallChild.h"
+#include "mechanics/TimeCompeticao.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ObjectTemplate.h"
 #include "platform/core/Log.h"
@@ -127,11 +128,17 @@ TEST_F(WaterfallTest, CrossingOnTheBaleIsSafeAndCrossingBesideItKills) {
     load();
     begin();
     makeWaterfall({4, 0, 5}, c.endA, c.endB);
+    // The clock is kept across loads: the first case makes it, the second finds it.
+    if (!TimeCompeticao::instance) place("templates/hud/TimeCompeticao.json", {});
     run(0.1f);
+    ASSERT_TRUE(TimeCompeticao::instance);
+    const int32_t deaths = TimeCompeticao::instance->death;
     swipe("Up");
     run(0.1f);
     EXPECT_EQ(dead(), !c.survives);
     EXPECT_EQ(fall->deathPlayer, !c.survives);
+    EXPECT_EQ(TimeCompeticao::instance->death, deaths + (c.survives ? 0 : 1))
+        << "a drowning counts in the time competition";
     if (c.survives) {
       EXPECT_EQ(animalCell().z, 7) << "across";
       EXPECT_FALSE(fall->activeDeath) << "out of the safe zone again";
