@@ -33,9 +33,12 @@
 #include "player/PlayerControl.h"
 #include "player/TriggerPlayer.h"
 #include "shop/ShopSistem.h"
+#include "ui/AnimationSceneLogo.h"
 #include "ui/ButtonURLRedirect.h"
 #include "ui/DesabledAnimator.h"
 #include "ui/HudShortcuts.h"
+#include "ui/SceneMenuScenes.h"
+#include "ui/SceneMenuScenesAnim.h"
 #include "ui/UIManager.h"
 #include "ui/UsableWhilePlaying.h"
 #include "ui/WinStars.h"
@@ -63,6 +66,9 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<HudShortcuts>("HudShortcuts");
   registry.addComponent<UsableWhilePlaying>("UsableWhilePlaying");
   registry.addComponent<GameManager>("GameManager");
+  registry.addComponent<AnimationSceneLogo>("AnimationSceneLogo");
+  registry.addComponent<SceneMenuScenes>("SceneMenuScenes");
+  registry.addComponent<SceneMenuScenesAnim>("SceneMenuScenesAnim");
   registry.addComponent<PlayerControl>("PlayerControl");
   registry.addComponent<TriggerPlayer>("TriggerPlayer");
   registry.addComponent<CoinCollectable>("CoinCollectable");

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <stdexcept>
+#include <string>
+
+#include "game/GameManager.h"
+#include "persistence/JsonLoad.h"
+#include "persistence/SOLogoHoofrun.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/Scene.h"
+#include "platform/storage/Storage.h"
+#include "platform/ui/Graphic.h"
+#include "support/ControlTaps.h"
+#include "support/HeadlessGame.h"
+#include "support/ScriptedPlayer.h"
+#include "ui/SceneMenuScenes.h"
+
+namespace barn {
+namespace {
+
+// The scenes around the levels, played headless as a player meets them: the logo, the menu
+// and its play control, the way back to the menu from a level.
+class SceneFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dataDir = setUpHeadlessGame(engine, BARNSLIDE_CONTENT_DIR, "sceneflow");
+    engine.setInputSource(&player);
+  }
+  void TearDown() override { removeDataFolder(dataDir); }
+
+  void run(float seconds) {
+    for (float t = 0; t < seconds; t += 1.0f / 60) engine.frame(1.0f / 60);
+  }
+  const std::string& scene() { return engine.activeScene().name(); }
+  // The player has reached `level`: the save file on disk says so.
+  void saveReachedLevel(int level) {
+    ASSERT_TRUE(engine.loadSceneNow("Menu"));
+    JsonLoad::instance->valores.actualLevel = level;
+    ASSERT_TRUE(JsonLoad::instance->SaveDados());
+  }
+  // An object of the active scene by its path from the scene's roots.
+  SceneObject& at(const std::string& path) {
+    const std::string root = path.substr(0, path.find('/'));
+    for (auto& object : engine.activeScene().roots()) {
+      if (object->name() != root) continue;
+      if (root == path) return *object;
+      if (SceneObject* found = object->find(path.substr(root.size() + 1))) return *found;
+    }
+    throw std::runtime_error("the scene has no " + path);
+  }
+  void tap(const std::string& path) { ASSERT_TRUE(tapControl(engine, player, path)) << path; }
+  // The highest level whose sub-stage A the build list holds.
+  int lastLevelInBuildList() {
+    int last = 0;
+    const std::regex name("FasesOficiais - ([0-9]+)A");
+    for (const std::string& entry : engine.sceneSource()->buildList()) {
+      std::smatch match;
+      if (std::regex_match(entry, match, name)) last = std::max(last, std::stoi(match[1]));
+    }
+    return last;
+  }
+
+  std::filesystem::path dataDir;
+  Engine engine;
+  ScriptedPlayer player;
+};
+
+TEST_F(SceneFlowTest, TheGameStartsAtTheLogoWhichOpensTheMenuAfterItsTime) {
+  const std::string first = engine.sceneSource()->buildList().front();
+  EXPECT_EQ(first, "Logo");
+  ASSERT_TRUE(engine.loadSceneNow(first));
+  run(1.5f);
+  EXPECT_EQ(scene(), "Logo") << "the logo shows for its time";
+  run(1.0f);
+  EXPECT_EQ(scene(), "Menu");
+}
+
+struct SavedLevelCase {
+  int saved;
+  int opens;  // 0: the last level the build list holds
+};
+
+class MenuPlayTest : public SceneFlowTest, public ::testing::WithParamInterface<SavedLevelCase> {};
+
+// The play control opens sub-stage A of the level reached, behind the loading screen, and the
+// menu says which level that is.
+TEST_P(MenuPlayTest, PlayOpensTheLevelReached) {
+  const SavedLevelCase& c = GetParam();
+  saveReachedLevel(c.saved);
+  ASSERT_TRUE(engine.loadSceneNow("Menu"));
+  run(0.2f);
+  const int level = c.opens ? c.opens : lastLevelInBuildList();
+  const std::string expected = "FasesOficiais - " + std::to_string(level) + "A";
+  ASSERT_EQ(SceneMenuScenes::instance->sceneLoad, expected);
+  EXPECT_EQ(at("Menu/Card/Level").getComponent<Text>()->text, "Fase " + std::to_string(level));
+  EXPECT_TRUE(SceneMenuScenes::instance->soLogo->activeLogo) << "the level entered from the menu shows the title";
+
+  tap("Menu/Card/Play");
+  run(0.2f);
+  EXPECT_EQ(scene(), "Menu");
+  EXPECT_TRUE(at("Menu/Loading/Cover").activeInHierarchy()) << "the loading screen covers the menu";
+  run(0.6f);
+  EXPECT_EQ(scene(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(SavedLevels, MenuPlayTest,
+                         ::testing::Values(SavedLevelCase{0, 1}, SavedLevelCase{1, 1}, SavedLevelCase{2, 2},
+                                           SavedLevelCase{3, 3}, SavedLevelCase{-4, 1},
+                                           SavedLevelCase{1000, 0}));
+
+struct MenuSettingCase {
+  const char* name;
+  bool devMode;
+  int devLevel;
+  int fasesImplement;
+  int saved;
+  int opens;
+};
+
+class MenuSettingTest : public SceneFlowTest, public ::testing::WithParamInterface<MenuSettingCase> {};
+
+TEST_P(MenuSettingTest, PlayOpensALevelThatExists) {
+  const MenuSettingCase& c = GetParam();
+  saveReachedLevel(c.saved);
+  ASSERT_TRUE(engine.loadSceneNow("Menu"));
+  SceneMenuScenes& menu = *SceneMenuScenes::instance;
+  menu.activeDevModeLevels = c.devMode;
+  menu.beginLevelDevMod = static_cast<uint8_t>(c.devLevel);
+  menu.fasesImplement = c.fasesImplement;
+  run(0.2f);
+  tap("Menu/Card/Play");
+  run(1.0f);
+  const int level = c.opens ? c.opens : lastLevelInBuildList();
+  EXPECT_EQ(scene(), "FasesOficiais - " + std::to_string(level) + "A");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configurations, MenuSettingTest,
+    ::testing::Values(MenuSettingCase{"NoLevelsConfigured", false, 1, 0, 3, 1},
+                      MenuSettingCase{"NegativeLevelsConfigured", false, 1, -2, 3, 1},
+                      MenuSettingCase{"ProgressCappedByTheLastLevel", false, 1, 2, 3, 2},
+                      MenuSettingCase{"DeveloperLevelZero", true, 0, 9, 3, 1},
+                      MenuSettingCase{"DeveloperLevel", true, 2, 9, 3, 2},
+                      MenuSettingCase{"DeveloperLevelNotBuilt", true, 250, 9, 1, 0}),
+    [](const auto& testInfo) { return std::string(testInfo.param.name); });
+
+// A level's end-of-game pop-up leads back to the menu.
+class EndPopUpTest : public SceneFlowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(EndPopUpTest, EndOfGamePopUpReturnsToTheMenu) {
+  const bool finalPopUp = GetParam();
+  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - 1A"));
+  run(1.0f);
+  GameManager& manager = *GameManager::instance;
+  manager.lastLevel = true;
+  manager.lastLevelGame = finalPopUp;
+  manager.NextScene();  // the win panel's next control
+  run(0.5f);
+  const std::string popUp = std::string("Level Managers/HUD/Panels/PopUps/") + (finalPopUp ? "EndGameFinal" : "EndGame");
+  ASSERT_TRUE(at(popUp).activeInHierarchy());
+  EXPECT_EQ(at(popUp + "/Box/Ok/Label").getComponent<Text>()->text, "Voltar ao menu");
+  tap(popUp + "/Box/Ok");
+  run(0.2f);
+  EXPECT_EQ(scene(), "Menu");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPopUps, EndPopUpTest, ::testing::Bool());
+
+}  // namespace
+}  // namespace barn
