@@ -37,6 +37,7 @@
 #include "ui/ButtonURLRedirect.h"
 #include "ui/DesabledAnimator.h"
 #include "ui/HudShortcuts.h"
+#include "ui/MenuSettings.h"
 #include "ui/SceneMenuScenes.h"
 #include "ui/SceneMenuScenesAnim.h"
 #include "ui/UIManager.h"
@@ -69,6 +70,7 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<AnimationSceneLogo>("AnimationSceneLogo");
   registry.addComponent<SceneMenuScenes>("SceneMenuScenes");
   registry.addComponent<SceneMenuScenesAnim>("SceneMenuScenesAnim");
+  registry.addComponent<MenuSettings>("MenuSettings");
   registry.addComponent<PlayerControl>("PlayerControl");
   registry.addComponent<TriggerPlayer>("TriggerPlayer");
   registry.addComponent<CoinCollectable>("CoinCollectable");

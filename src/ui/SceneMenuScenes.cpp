@@ -43,7 +43,8 @@ int SceneMenuScenes::LevelToOpen() const {
   // A saved level of 0 or below, or no level built up to `fasesImplement`, opens level 1; a
   // level past the last one built opens the last one built.
   level = std::max(level, 1);
-  if (!engine().isInBuildList(levelSceneName(level, 'A'))) level = std::max(highestBuiltLevel(engine(), level), 1);
+  if (!engine().isInBuildList(levelSceneName(level, 'A')))
+    level = std::max(highestBuiltLevel(engine(), level), 1);
   return level;
 }
 
