@@ -37,6 +37,7 @@
 #include "ui/ButtonURLRedirect.h"
 #include "ui/DesabledAnimator.h"
 #include "ui/HudShortcuts.h"
+#include "ui/LevelsManager.h"
 #include "ui/MenuSettings.h"
 #include "ui/SceneMenuScenes.h"
 #include "ui/SceneMenuScenesAnim.h"
@@ -71,6 +72,7 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<SceneMenuScenes>("SceneMenuScenes");
   registry.addComponent<SceneMenuScenesAnim>("SceneMenuScenesAnim");
   registry.addComponent<MenuSettings>("MenuSettings");
+  registry.addComponent<LevelsManager>("LevelsManager");
   registry.addComponent<PlayerControl>("PlayerControl");
   registry.addComponent<TriggerPlayer>("TriggerPlayer");
   registry.addComponent<CoinCollectable>("CoinCollectable");
