@@ -13,6 +13,7 @@
 #include "persistence/JsonLoad.h"
 #include "persistence/SOPlayer.h"
 #include "platform/animation/Animator.h"
+#include "platform/content/Instantiate.h"
 #include "platform/content/ObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
