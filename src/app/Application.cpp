@@ -40,6 +40,7 @@ struct Options {
   std::string contentDir;
   std::string dataDir;
   bool offline = false;
+  AdNetworkSettings ads;
   uint64_t randomStart = 0;
 };
 
@@ -68,6 +69,10 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
   app.add_option("--content", options.contentDir, "The content folder")->check(CLI::ExistingDirectory);
   app.add_option("--data-dir", options.dataDir, "The folder for save files and preferences");
   app.add_flag("--offline", options.offline, "Behave as if the internet could not be reached");
+  std::string ads;
+  app.add_option(
+      "--ads", ads,
+      "The simulated ad network: fill=SHARE,latency=SECONDS,fail=SHARE,video=SECONDS (any of them)");
   app.add_option("--random-start", options.randomStart,
                  "Starting value of the game's random numbers (default: different every run)");
 
@@ -82,6 +87,15 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
     return 2;
   }
 
+  if (!ads.empty()) {
+    std::string error;
+    std::optional<AdNetworkSettings> parsed = parseAdNetworkSettings(ads, &error);
+    if (!parsed) {
+      complain("--ads: {}", error);
+      return 2;
+    }
+    options.ads = *parsed;
+  }
   if (!options.screenshotFile.empty())
     options.mode = Mode::Screenshot;
   else if (headless)
@@ -199,6 +213,8 @@ int run(const Options& options) {
   setup.dataDir = options.dataDir.empty() ? Storage::defaultFolder() : fs::path(options.dataDir);
   setup.device.internetReachable = !options.offline;
   setup.device.randomSeed = options.randomStart;
+  setup.ads = options.ads;
+  setup.ads.randomSeed = options.randomStart;
   if (options.mode != Mode::Window) setup.audio.output = AudioOutput::Silent;
 
   EngineSettings settings;
