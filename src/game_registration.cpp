@@ -1,6 +1,9 @@
 #include "game_registration.h"
 
+#include "ads/ADSMananger.h"
+#include "ads/AdBannerStrip.h"
 #include "ads/MainThreadWorker.h"
+#include "ads/VideoAdOverlay.h"
 #include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
 #include "level/LevelLoader.h"
@@ -25,6 +28,9 @@ namespace barn {
 void registerAllTypes(TypeRegistry& registry) {
   registerPlatformTypes(registry);
   registry.addComponent<MainThreadWorker>("MainThreadWorker");
+  registry.addComponent<ADSMananger>("ADSMananger");
+  registry.addComponent<VideoAdOverlay>("VideoAdOverlay");
+  registry.addComponent<AdBannerStrip>("AdBannerStrip");
   registry.addComponent<JsonLoad>("JsonLoad");
   registry.addComponent<DesabledLoad>("DesabledLoad");
   registry.addComponent<BancoDeDados>("BancoDeDados");

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "ads/ADSMananger.h"
+#include "ads/AppOpenReport.h"
 #include "persistence/JsonLoad.h"
 #include "persistence/SOLogoHoofrun.h"
 #include "platform/animation/Animator.h"
@@ -17,6 +19,12 @@ namespace barn {
 namespace {
 
 const std::string kScenePrefix = "FasesOficiais - ";
+
+// The app-open report's completion, made once and passed at every report.
+const AnalyticsClient::Completion& appOpenCompletion() {
+  static const AnalyticsClient::Completion completion = makeAppOpenCompletion();
+  return completion;
+}
 
 Valores* record() {
   return JsonLoad::instance ? &JsonLoad::instance->valores : nullptr;
@@ -56,15 +64,18 @@ void GameManager::reflect(TypeBuilder<GameManager>& type) {
       .operation("MenuScene", &GameManager::MenuScene)
       .operation("LoadScene", &GameManager::LoadScene)
       .operation("CloseLastLevel", &GameManager::CloseLastLevel)
+      .operation("LogMyActualLevelEvent", &GameManager::LogMyActualLevelEvent)
       .operation("WinGame", &GameManager::WinGame)
       .operation("CoinsAdd", &GameManager::CoinsAdd)
       .operation("NumberOfCoinsUI", &GameManager::NumberOfCoinsUI)
       .operation("FinalStarsCoins", &GameManager::FinalStarsCoins)
       .operation("DoubleCoins", &GameManager::DoubleCoins)
       .operation("WinDoubleCoins", &GameManager::WinDoubleCoins)
+      .operation("AfterWinDouble", &GameManager::AfterWinDouble)
       .operation("GetLastSquadWinGame", &GameManager::GetLastSquadWinGame)
       .operation("BoolResetSoLogoHoofrun", &GameManager::BoolResetSoLogoHoofrun)
       .operation("AfterDeathSelectPay", &GameManager::AfterDeathSelectPay)
+      .operation("AfterDeathSelectContinue", &GameManager::AfterDeathSelectContinue)
       .operation("AfterDeathSelectX", &GameManager::AfterDeathSelectX)
       .operation("DeathPlayerReloadScenenow", &GameManager::DeathPlayerReloadScenenow)
       .operation("ReloadChoseSkin", &GameManager::ReloadChoseSkin)
@@ -119,6 +130,15 @@ void GameManager::onStart() {
   LoadStringsPlay();
   dead = false;
   ActiveHardObjects();
+  // The menu reports the app open when it starts; a game without a menu reports it from its first
+  // level scene (the analytics client is not initialised before that).
+  AnalyticsClient* analytics = engine().system<AnalyticsClient>();
+  if (analytics && !analytics->isInitialized() && !engine().isInBuildList("Menu"))
+    appOpenStep(engine(), appOpenCompletion());
+}
+
+void GameManager::onApplicationPause(bool paused) {
+  if (!paused) appOpenStep(engine(), appOpenCompletion());
 }
 
 void GameManager::StartVibrationValor() {
@@ -197,6 +217,7 @@ void GameManager::StartNextScene(float time, std::string scene) {
 }
 
 Sequence GameManager::StartNextSceneSequence(float time, std::string scene) {
+  if (ADSMananger* ads = ADSMananger::instance.get()) ads->RenewAds();
   co_await wait(time);
   engine().loadScene(scene);
 }
@@ -267,6 +288,10 @@ void GameManager::LoadScene(std::string nameScene) {
   engine().loadScene(nameScene);
 }
 
+void GameManager::LogMyActualLevelEvent(int32_t level) {
+  logMyActualLevel(engine(), level);
+}
+
 void GameManager::CloseLastLevel() {
   startSequence(CloseLastLevelSequence());
 }
@@ -307,8 +332,14 @@ void GameManager::WinGame() {
     }
     AddLevelIntSubFase3();
   }
+  ADSMananger* ads = ADSMananger::instance.get();
+  if (ads) ads->DestroyBannerAd();
   Device* device = engine().system<Device>();
-  if (hud && device && !device->internetReachable()) hud->DisableAdButtons();
+  if (device && !device->internetReachable()) {
+    if (hud) hud->DisableAdButtons();
+  } else if (ads) {
+    ads->RequestRewardBasedVideo("DoubleCoins");
+  }
 }
 
 void GameManager::CoinsAdd(int32_t valorCoins) {
@@ -356,6 +387,7 @@ void GameManager::AddLevelIntSubFase3() {
   Valores* valores = record();
   if (!valores) return;
   valores->actualLevel = actualLevel + 1;
+  LogMyActualLevelEvent(valores->actualLevel);
   JsonLoad::instance->SaveDados();
 }
 
@@ -372,6 +404,10 @@ void GameManager::FinalStarsCoins() {
 
 void GameManager::DoubleCoins() {
   if (Valores* valores = record()) valores->actualCoins += allCoinsInLevel;
+}
+
+void GameManager::AfterWinDouble() {
+  if (ADSMananger* ads = ADSMananger::instance.get()) ads->ShowRewardedVideoAd("DoubleCoins");
 }
 
 void GameManager::WinDoubleCoins() {
@@ -453,6 +489,11 @@ void GameManager::AfterDeathSelectPay() {
   StartNextScene(0.8f, actualScene);
   ShowLoadingScreen();
   if (UIManager* hud = UIManager::instance.get()) hud->desabledTime = false;
+}
+
+void GameManager::AfterDeathSelectContinue() {
+  if (UIManager* hud = UIManager::instance.get()) hud->desabledTime = false;
+  if (ADSMananger* ads = ADSMananger::instance.get()) ads->ShowRewardedVideoAd("PlayContinue");
 }
 
 void GameManager::AfterDeathSelectX(float timeLoad) {

@@ -4,8 +4,10 @@
 
 #include <cmath>
 
+#include "ads/ADSMananger.h"
 #include "game/GameManager.h"
 #include "persistence/JsonLoad.h"
+#include "persistence/SOLogoHoofrun.h"
 #include "persistence/SOPlayer.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/ObjectTemplate.h"
@@ -555,8 +557,14 @@ void PlayerControl::UiHudDeathPlayer() {
     activeOneDeath = true;
   }
   if (ui->uiInGame) ui->uiInGame->setActive(false);
+  ADSMananger* ads = ADSMananger::instance.get();
+  if (ads) ads->DestroyBannerAd();
   Device* device = engine().system<Device>();
-  if (device && !device->internetReachable()) ui->DisableAdButtons();
+  GameManager* gm = manager();
+  if (device && !device->internetReachable())
+    ui->DisableAdButtons();
+  else if (ads && !(gm && gm->soLogoHoofrun && gm->soLogoHoofrun->boolNextLevel))
+    ads->RequestRewardBasedVideo("PlayContinue");
 }
 
 Sequence PlayerControl::HideDeathNoticeLater() {
