@@ -138,14 +138,15 @@ void handleLoaded(const std::shared_ptr<Shared>& shared, size_t placement) {
       if (RewardBasedVideoAd* video = shared->slots[placement]) video->show();
       shown = true;
     }
-    offered = shared->flags.oneTap;
+    offered = shared->flags.oneTap && placement != indexOf(Placement::StageSkip);
   }
+  if (!shown && !offered) return;
   onMainThread(shared, [shown, offered, placement](ADSMananger&, UIManager* hud) {
     if (!hud) return;
     if (shown) hud->SetLoadingAdCancelButtonActive(false);
     // A video that loads makes its button usable again (after a failure or a start offline),
     // as long as a reward may still be paid; queued like DisableAdButtons, so they keep their order.
-    if (offered && placement != indexOf(Placement::StageSkip))
+    if (offered)
       MainThreadWorker::AddSharedJob([hud = Ref<UIManager>(hud), placement] {
         if (!hud) return;
         const Ref<Button>& button =
