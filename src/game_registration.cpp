@@ -4,6 +4,7 @@
 #include "ads/AdBannerStrip.h"
 #include "ads/MainThreadWorker.h"
 #include "ads/VideoAdOverlay.h"
+#include "ads/VideoAdScreen.h"
 #include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
 #include "level/LevelLoader.h"
@@ -30,6 +31,7 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<MainThreadWorker>("MainThreadWorker");
   registry.addComponent<ADSMananger>("ADSMananger");
   registry.addComponent<VideoAdOverlay>("VideoAdOverlay");
+  registry.addComponent<VideoAdScreen>("VideoAdScreen");
   registry.addComponent<AdBannerStrip>("AdBannerStrip");
   registry.addComponent<JsonLoad>("JsonLoad");
   registry.addComponent<DesabledLoad>("DesabledLoad");

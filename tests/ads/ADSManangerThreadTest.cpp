@@ -92,7 +92,7 @@ class ADSManangerThreadTest : public ::testing::Test {
   }
   bool videoOnScreen() {
     VideoAdOverlay* overlay = engine.findComponent<VideoAdOverlay>();
-    return overlay && overlay->goScreen && overlay->goScreen->activeInHierarchy();
+    return overlay && overlay->screen() && overlay->screen()->activeInHierarchy();
   }
   bool bannerOnScreen() {
     AdBannerStrip* strip = engine.findComponent<AdBannerStrip>();
@@ -103,7 +103,7 @@ class ADSManangerThreadTest : public ::testing::Test {
     engine.frame(1.0f / 60);  // the overlay takes up a video shown by code
     ASSERT_TRUE(videoOnScreen());
     run(seconds);
-    tap("VideoAdOverlay.CloseVideo");
+    tap("VideoAdScreen.CloseVideo");
     settle();
   }
   // The death panel of sub-stages B and C, opened (its hooks run 0.5 s after it opens); with
