@@ -5,10 +5,18 @@
 #include "ads/MainThreadWorker.h"
 #include "ads/VideoAdOverlay.h"
 #include "ads/VideoAdScreen.h"
+#include "audio/VibrationTest.h"
 #include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
 #include "level/LevelLoader.h"
+#include "mechanics/BoresHunter.h"
+#include "mechanics/CannonAttack.h"
 #include "mechanics/CoinCollectable.h"
+#include "mechanics/FatherBoresHunter.h"
+#include "mechanics/RelectCannon.h"
+#include "mechanics/SawProjectCannok.h"
+#include "mechanics/SawBehaviour.h"
+#include "mechanics/SawHandler.h"
 #include "persistence/BancoDeDados.h"
 #include "persistence/DesabledLoad.h"
 #include "persistence/JsonLoad.h"
@@ -52,6 +60,14 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<CoinCollectable>("CoinCollectable");
   registry.addComponent<Collectables>("Collectables");
   registry.addComponent<BirdEvents>("BirdEvents");
+  registry.addComponent<SawHandler>("SawHandler");
+  registry.addComponent<SawBehaviour>("SawBehaviour");
+  registry.addComponent<CannonAttack>("CannonAttack");
+  registry.addComponent<SawProjectCannok>("SawProjectCannok");
+  registry.addComponent<RelectCannon>("RelectCannon");
+  registry.addComponent<FatherBoresHunter>("FatherBoresHunter");
+  registry.addComponent<BoresHunter>("BoresHunter");
+  registry.addComponent<VibrationTest>("VibrationTest");
 }
 
 }  // namespace barn

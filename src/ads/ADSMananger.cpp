@@ -37,9 +37,9 @@ size_t indexOf(Placement placement) {
   return static_cast<size_t>(placement);
 }
 
-// A developer message for the debug overlay; the engine log keeps it (and is safe from any thread).
+// A developer message for the debug overlay (the log when the overlay is off); safe from any thread.
 void overlayLine(const std::string& text) {
-  log().info(text);
+  UIManager::DebugScreenAddSharedMessage(text);
 }
 
 // The handlers this component registered on the shared video for one request of a placement.

@@ -42,6 +42,11 @@ struct Options {
   bool offline = false;
   AdNetworkSettings ads;
   uint64_t randomStart = 0;
+#ifdef BARNSLIDE_DEVELOPER_BUILD
+  bool developer = true;
+#else
+  bool developer = false;
+#endif
 };
 
 template <class... Args>
@@ -49,13 +54,18 @@ void complain(fmt::format_string<Args...> format, Args&&... args) {
   std::fprintf(stderr, "barnslide: %s\n", fmt::format(format, std::forward<Args>(args)...).c_str());
 }
 
+// An option given an empty value ("--scene ''") is a mistake, not a request for the default.
+const CLI::Validator kNotEmpty([](std::string& value) { return value.empty() ? "the value is empty" : ""; },
+                               "NOT EMPTY");
+
 // Parses the command line. Returns an exit code when the program should stop now (help, or
 // bad arguments), nothing when it should run.
 std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
   CLI::App app("Barnslide: a swipe-to-slide barnyard puzzle.", "barnslide");
   bool headless = false;
   app.add_flag("--headless", headless, "Run without a window: fixed frame time, a set number of frames");
-  app.add_option("--scene", options.scene, "The scene to start in (default: the first of the build list)");
+  app.add_option("--scene", options.scene, "The scene to start in (default: the first of the build list)")
+      ->check(kNotEmpty);
   auto* frames =
       app.add_option("--frames", options.frames, "Frames to run (default 1)")->check(CLI::NonNegativeNumber);
   auto* frameTime = app.add_option("--frame-time", options.frameTime, "Seconds per frame (default 1/60)")
@@ -63,11 +73,14 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
   auto* input = app.add_option("--input", options.inputFile, "Replay file of touches and keys to play")
                     ->check(CLI::ExistingFile);
   auto* dump = app.add_option("--dump", options.dumpFile,
-                              "Write the game state as JSON after the last frame ('-': standard output)");
+                              "Write the game state as JSON after the last frame ('-': standard output)")
+                   ->check(kNotEmpty);
   app.add_option("--screenshot", options.screenshotFile,
-                 "Render offscreen after the last frame and save a PNG");
+                 "Render offscreen after the last frame and save a PNG")
+      ->check(kNotEmpty);
   app.add_option("--content", options.contentDir, "The content folder")->check(CLI::ExistingDirectory);
-  app.add_option("--data-dir", options.dataDir, "The folder for save files and preferences");
+  app.add_option("--data-dir", options.dataDir, "The folder for save files and preferences")
+      ->check(kNotEmpty);
   app.add_flag("--offline", options.offline, "Behave as if the internet could not be reached");
   std::string ads;
   app.add_option(
@@ -75,6 +88,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
       "The simulated ad network: fill=SHARE,latency=SECONDS,fail=SHARE,video=SECONDS (any of them)");
   app.add_option("--random-start", options.randomStart,
                  "Starting value of the game's random numbers (default: different every run)");
+  app.add_flag("--developer", options.developer,
+               "Developer run: debug and cheat keys work, the debug overlay shows");
 
   try {
     app.parse(argc, argv);
@@ -219,6 +234,7 @@ int run(const Options& options) {
 
   EngineSettings settings;
   settings.headless = options.mode != Mode::Window;
+  settings.developer = options.developer;
   Engine engine(settings);
 
   ContentLibrary* library = nullptr;

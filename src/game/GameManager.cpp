@@ -1,5 +1,8 @@
 #include "game/GameManager.h"
 
+#include <charconv>
+#include <system_error>
+
 #include <fmt/format.h>
 
 #include "ads/ADSMananger.h"
@@ -191,7 +194,7 @@ void GameManager::ActiveHardObjects() {
 }
 
 void GameManager::onUpdate() {
-  if (engine().input().keyDown("F7")) {
+  if (engine().settings().developer && engine().input().keyDown("F7")) {
     if (Valores* valores = record())
       for (size_t i = 0; i < valores->socialMidias.size(); ++i) valores->socialMidias[i] = false;
     log().info("Zerou");
@@ -232,7 +235,11 @@ void GameManager::ReloadScene(float time) {
 }
 
 void GameManager::NextScene() {
-  if (!lastLevel) ShowLoadingScreen();
+  if (!lastLevel) {
+    // Checked before the loading screen covers the level: the win panel stays usable.
+    if (!canOpen(nextScene)) return;
+    ShowLoadingScreen();
+  }
   NextSceneEnum(0.4f);
 }
 
@@ -267,15 +274,29 @@ void GameManager::NextFinalScene() {
   StartNextScene(1.0f, "Final Scene");
 }
 
+std::string GameManager::TypedLevelScene(const std::string& typed) const {
+  // A typed name only ever selects a scene of the build list: a sub-stage ("2B"), or a level
+  // number, which opens the level's first sub-stage.
+  if (std::string scene = kScenePrefix + typed; engine().isInBuildList(scene)) return scene;
+  int level = 0;
+  const char* end = typed.data() + typed.size();
+  auto [stop, error] = std::from_chars(typed.data(), end, level);
+  if (error != std::errc() || stop != end) return {};
+  std::string scene = kScenePrefix + std::to_string(level) + "A";
+  return engine().isInBuildList(scene) ? scene : std::string();
+}
+
 void GameManager::GoSceneConfig() {
   UIManager* hud = UIManager::instance.get();
   if (!hud || !hud->configLevelInputField || hud->configLevelInputField->text.empty()) return;
-  std::string scene = kScenePrefix + hud->configLevelInputField->text;
-  // A typed name only ever selects a scene of the build list.
-  if (!engine().isInBuildList(scene)) {
-    log().warningf("There is no level '{}'", hud->configLevelInputField->text);
+  const std::string typed = hud->configLevelInputField->text;
+  std::string scene = TypedLevelScene(typed);
+  if (scene.empty()) {
+    log().warningf("There is no level '{}'", typed);
+    hud->ConfigLevelMessage("Fase " + typed + " não existe");
     return;
   }
+  hud->ConfigLevelMessage("");
   ShowLoadingScreen();
   StartNextScene(1.0f, scene);
 }
@@ -543,7 +564,11 @@ void GameManager::ConfigBaterry(bool activeShadow) {
 }
 
 void GameManager::ActiveHard(bool active) {
-  ReturnFirstLevel(kScenePrefix + "1A");
+  // The difficulty and the progress change only when the first level can open: otherwise the
+  // player would keep playing here with a record that no longer matches the scene.
+  const std::string firstLevel = kScenePrefix + "1A";
+  if (!canOpen(firstLevel)) return;
+  ReturnFirstLevel(firstLevel);
   if (Valores* valores = record()) {
     valores->actualLevel = 1;
     valores->dificuty = active ? 1 : 0;

@@ -136,6 +136,8 @@ class GameManager : public Component {
  private:
   // Whether `scene` is in the build list; logs the refusal when not.
   bool canOpen(const std::string& scene) const;
+  // The scene the level input field's text opens, or "" when it names none of the build list.
+  std::string TypedLevelScene(const std::string& typed) const;
   void LoadStringsPlay();
   void ActiveHardObjects();
   Sequence StartNextSceneSequence(float time, std::string scene);

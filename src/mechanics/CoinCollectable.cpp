@@ -4,6 +4,7 @@
 #include "persistence/SOLogoHoofrun.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
 
 namespace barn {
@@ -21,6 +22,18 @@ void CoinCollectable::onCreate() {
 void CoinCollectable::onStart() {
   VerificationActiveCoin();
   if (multiplierCoins == 0) multiplierCoins = 1;
+  if (myAnim) myAnim->playFrom(myAnim->currentState(), SpinPhase());
+}
+
+float CoinCollectable::SpinPhase() const {
+  Vector3 position = transform().position();
+  // A small integer hash of the cell, so that neighbouring coins get unrelated phases.
+  auto cell = [](float value) { return static_cast<uint32_t>(static_cast<int32_t>(roundHalfToEven(value))); };
+  uint32_t h = cell(position.x) * 0x9E3779B1u ^ cell(position.z) * 0x85EBCA77u;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  return static_cast<float>(h >> 8) / 16777216.0f;  // the top 24 bits, in [0, 1)
 }
 
 std::vector<bool>* CoinCollectable::SubStageFlags() const {

@@ -33,6 +33,9 @@ class CoinCollectable : public Component {
  private:
   // The current sub-stage's coin flags, or nullptr when there is none.
   std::vector<bool>* SubStageFlags() const;
+  // Where in its turn this coin starts spinning (0 to 1), worked out from its grid cell: coins
+  // do not turn edge-on all at once, and every load, replay and screenshot shows the same.
+  float SpinPhase() const;
 };
 
 // A pickup that hides itself when the player enters it; what it gives is the player's business.

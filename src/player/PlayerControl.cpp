@@ -6,6 +6,7 @@
 
 #include "ads/ADSMananger.h"
 #include "game/GameManager.h"
+#include "mechanics/FatherBoresHunter.h"
 #include "persistence/JsonLoad.h"
 #include "persistence/SOLogoHoofrun.h"
 #include "persistence/SOPlayer.h"
@@ -73,6 +74,7 @@ void PlayerControl::reflect(TypeBuilder<PlayerControl>& type) {
       .operation("VelocityZero", &PlayerControl::VelocityZero)
       .operation("SetSpeedInPause", &PlayerControl::SetSpeedInPause)
       .operation("ComplitMoveCubeRotation", &PlayerControl::ComplitMoveCubeRotation)
+      .operation("AddPositionPlayerInBoris", &PlayerControl::AddPositionPlayerInBoris)
       .operation("ActiveWin", &PlayerControl::ActiveWin)
       .operation("ActiveBuffGate", static_cast<void (PlayerControl::*)(bool)>(&PlayerControl::ActiveBuffGate))
       .operation("DeathPlayer", &PlayerControl::DeathPlayer)
@@ -442,6 +444,10 @@ void PlayerControl::onContactBegin(const Contact& contact) {
       desabledImpactSfx = false;
       startSequence(ImpactSfxCooldown());
     }
+    if (!firstChock && FatherBoresHunter::instance) {
+      FatherBoresHunter::instance->ActiveAllBoris();
+      firstChock = true;
+    }
     activeCollision = true;
     startSequence(InMove());
     if (playAnimChoque) playerInAnim = false;
@@ -452,6 +458,7 @@ void PlayerControl::onContactBegin(const Contact& contact) {
     if (myAnim) myAnim->setBool("Action", false);
     if (myRb) myRb->setVelocity(Vector3::zero());
     if (psTrail) psTrail->stop();
+    AddPositionPlayerInBoris();
     if (myBx) myBx->setSize(other->name() == "BlocoQueRoda" ? bxSizeColisionBox : bxSizeNormal);
     SnapToGrid();
   }
@@ -502,6 +509,11 @@ void PlayerControl::onTriggerEnter(Collider& other) {
     if (GameManager* gm = manager()) gm->WinGame();
   }
   if (other.object().compareTag("Colectable")) ActiveBuffGate(true);
+}
+
+void PlayerControl::AddPositionPlayerInBoris() {
+  if (FatherBoresHunter* hunters = FatherBoresHunter::instance.get())
+    hunters->AddPosBoresList(transform().position());
 }
 
 Sequence PlayerControl::ImpactSfxCooldown() {

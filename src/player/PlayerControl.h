@@ -88,6 +88,8 @@ class PlayerControl : public Component {
   void SetSpeedInPause(bool pause);
   void RotationPlayer(float roationChild, SceneObject* cube);
   void ComplitMoveCubeRotation(SceneObject* cube);
+  // Hands the animal's position to the level's hunters, when there are any.
+  void AddPositionPlayerInBoris();
   void TriggerChild(int32_t numberChild, bool blTrigger);
   void ActiveWin();
   bool ActiveBuffGate();

@@ -80,6 +80,7 @@ void UIManager::reflect(TypeBuilder<UIManager>& t) {
       .field("imSmTwitter", &UIManager::imSmTwitter)
       .field("imSmRateUs", &UIManager::imSmRateUs)
       .field("configLevelInputField", &UIManager::configLevelInputField)
+      .field("txConfigLevelMessage", &UIManager::txConfigLevelMessage)
       .field("goShop", &UIManager::goShop)
       .field("shopMyCoins", &UIManager::shopMyCoins)
       .field("scrollMySkins", &UIManager::scrollMySkins)
@@ -94,6 +95,9 @@ void UIManager::reflect(TypeBuilder<UIManager>& t) {
       .field("goPopUpShop", &UIManager::goPopUpShop)
       .field("goPopUpShopButtonBuy", &UIManager::goPopUpShopButtonBuy)
       .field("goPopUpShopButtonPlay", &UIManager::goPopUpShopButtonPlay)
+      .field("debugScreenEnabled", &UIManager::debugScreenEnabled)
+      .field("debugScreenGameObject", &UIManager::debugScreenGameObject)
+      .operation("DebugScreenAddMessage", &UIManager::DebugScreenAddMessage)
       .operation("ToggleSoundsEnabled", &UIManager::ToggleSoundsEnabled)
       .operation("SocialMediesEnabled", &UIManager::SocialMediesEnabled)
       .operation("AnimLevelHud", &UIManager::AnimLevelHud)
@@ -110,6 +114,7 @@ void UIManager::reflect(TypeBuilder<UIManager>& t) {
       .operation("ShowPopupAdErrorMessage",
                  static_cast<void (UIManager::*)(bool)>(&UIManager::ShowPopupAdErrorMessage))
       .operation("SetLoadingAdCancelButtonActive", &UIManager::SetLoadingAdCancelButtonActive)
+      .operation("ConfigLevelMessage", &UIManager::ConfigLevelMessage)
       .operation("CloseAdFailedToLoadPopUp", &UIManager::CloseAdFailedToLoadPopUp)
       .operation("ValorScroolBarStart", &UIManager::ValorScroolBarStart);
 }
@@ -126,6 +131,8 @@ std::string UIManager::FormatSeconds(float seconds) {
 
 void UIManager::onCreate() {
   claimInstance(instance, this);
+  if (engine().settings().developer) debugScreenEnabled = true;
+  DebugScreenAwake();
   if (SceneObject* load = goLoadScream.get()) loadHudAnim = load->getComponent<Animator>();
   play(loadHudAnim, "LoadDownBeginAnim");
   setActive(uiDeathHud, false);
@@ -147,6 +154,7 @@ void UIManager::onStart() {
 }
 
 void UIManager::onUpdate() {
+  DebugScreenUpdate();
   GameManager* game = GameManager::instance.get();
   bool skipOffered = popUpWatchAdsNextLevel && popUpWatchAdsNextLevel->activeInHierarchy();
   if (game && game->endGame && desabledTime && activeRessurectionClockTime && !skipOffered) {
@@ -160,12 +168,39 @@ void UIManager::onUpdate() {
 }
 
 void UIManager::onFixedUpdate() {
+  DebugScreenFixedUpdate();
   if (!popUpAdLoadingTimerEnabled) return;
   popupAdLoadingCancelTimer += engine().time().fixedDeltaTime;
   if (popupAdLoadingCancelTimer >= timeToShowCloseButton) {
     popUpAdLoadingTimerEnabled = false;
     setActive(popUpAdLoadingButton, true);
   }
+}
+
+void UIManager::onDestroy() {
+  debugScreen_.close();
+}
+
+// --- Debug overlay ---
+
+void UIManager::DebugScreenAwake() {
+  debugScreen_.awake(debugScreenEnabled, debugScreenGameObject.get());
+}
+
+void UIManager::DebugScreenUpdate() {
+  debugScreen_.update(engine().time().fixedDeltaTime);
+}
+
+void UIManager::DebugScreenFixedUpdate() {
+  debugScreen_.fixedUpdate(engine().time().fixedDeltaTime);
+}
+
+void UIManager::DebugScreenAddMessage(std::string message) {
+  debugScreen_.addMessage(message);
+}
+
+void UIManager::DebugScreenAddSharedMessage(const std::string& message) {
+  DebugScreen::addSharedMessage(message);
 }
 
 // --- Settings panel ---
@@ -341,6 +376,13 @@ void UIManager::ShowPopupAdErrorMessage(bool value, std::string messageText) {
 
 void UIManager::SetLoadingAdCancelButtonActive(bool value) {
   queue([this, value] { setActive(popUpAdLoadingButton, value); });
+}
+
+void UIManager::ConfigLevelMessage(std::string message) {
+  Text* label = txConfigLevelMessage.get();
+  if (!label) return;
+  label->object().setActive(!message.empty());
+  label->text = std::move(message);
 }
 
 void UIManager::CloseAdFailedToLoadPopUp() {

@@ -9,6 +9,7 @@
 #include "platform/scene/Component.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphic.h"
+#include "ui/DebugScreen.h"
 
 namespace barn {
 
@@ -90,6 +91,7 @@ class UIManager : public Component {
   Ref<Image> imSmTwitter;
   Ref<Image> imSmRateUs;
   Ref<InputField> configLevelInputField;
+  Ref<Text> txConfigLevelMessage;  // under the level field: why a typed level did not open
 
   // Shop panel (driven by the shop).
   Ref<SceneObject> goShop;
@@ -110,10 +112,27 @@ class UIManager : public Component {
   // The ticking clock's pitch as last set by PitchTime (1 until a band sets it).
   float clockTimePitch = 1.0f;
 
+  // Debug overlay (developer runs switch it on too).
+  bool debugScreenEnabled = false;
+  Ref<SceneObject> debugScreenGameObject;
+
   void onCreate() override;
   void onStart() override;
   void onUpdate() override;
   void onFixedUpdate() override;
+  void onDestroy() override;
+
+  // Debug overlay: built on creation, its label every frame, its clock every physics step.
+  void DebugScreenAwake();
+  void DebugScreenUpdate();
+  void DebugScreenFixedUpdate();
+  // Adds a message to this HUD's overlay (or the log when the overlay is off).
+  void DebugScreenAddMessage(std::string message);
+  // The same for any thread: reaches the live HUD's overlay without touching the HUD itself.
+  static void DebugScreenAddSharedMessage(const std::string& message);
+  const DebugScreen& debugScreen() const { return debugScreen_; }
+  float debugTimer() const { return debugScreen_.timer(); }
+  std::vector<DebugMessage> debugMessages() const { return debugScreen_.messages(); }
 
   // Settings indicators and social-network buttons from the save record.
   void ToggleSoundsEnabled();
@@ -139,6 +158,9 @@ class UIManager : public Component {
   void ShowPopupAdErrorMessage(bool value, std::string messageText);
   void SetLoadingAdCancelButtonActive(bool value);
 
+  // Shows `message` under the level input field; an empty message hides the label.
+  void ConfigLevelMessage(std::string message);
+
   void CloseAdFailedToLoadPopUp();
   void ValorScroolBarStart(float valor);
   Animator* MarkFasesToggle() const { return markToggleAnim.get(); }
@@ -156,6 +178,7 @@ class UIManager : public Component {
   void queue(std::function<void()> work);
   // Copied into queued jobs (possibly on another thread), so that a job outliving the HUD does nothing.
   Ref<UIManager> self_{this};
+  DebugScreen debugScreen_;
 };
 
 }  // namespace barn

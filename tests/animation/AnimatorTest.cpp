@@ -231,6 +231,28 @@ TEST_F(AnimatorTest, PlayingTheCurrentStateDoesNotRestartItUnlessAsked) {
             1);
 }
 
+TEST_F(AnimatorTest, PlayingFromAPointSkipsTheEarlierPartAndItsEvents) {
+  Animator& animator = animated(R"({"states": [
+      {"name": "Spin", "clip": {"duration": 2, "loop": true,
+       "tracks": [{"property": "position", "keys": [{"time": 0, "value": [0, 0, 0]}, {"time": 2, "value": [8, 0, 0]}]}],
+       "events": [{"time": 0, "function": "Say", "argument": {"string": "start"}},
+                  {"time": 1, "function": "Say", "argument": {"string": "half"}},
+                  {"time": 1.8, "function": "Say", "argument": {"string": "late"}}]}},
+      {"name": "Once", "clip": {"duration": 1, "events": [{"time": 1, "function": "Say", "argument": {"string": "end"}}]},
+       "next": "Spin"}]})");
+  animator.playFrom("Spin", 0.75f);
+  EXPECT_NEAR(animator.normalizedTime(), 0.75f, 1e-6f);
+  frames(3, 0.25f);
+  EXPECT_NEAR(animator.transform().localPosition().x, 1.0f, 1e-4f) << "looped round from 1.5 s to 0.25 s";
+  EXPECT_EQ(fired, (Fired{"h:Say(late)@2", "h:Say(start)@2"}));
+
+  fired.clear();
+  animator.playFrom("Once", 3.0f);  // past the end of a one-shot: it ends on the next step
+  frames(1, 0.1f);
+  EXPECT_EQ(animator.currentState(), "Spin");
+  EXPECT_EQ(fired, (Fired{"h:Say(start)@4"})) << "the one-shot's own end was skipped";
+}
+
 TEST_F(AnimatorTest, AnEndedOneShotGoesToNextCarryingTheRestOfTheFrame) {
   Animator& animator = animated(R"({"states": [
       {"name": "Stunned", "clip": {"duration": 0.25, "events": [{"time": 0.25, "function": "Say", "argument": {"string": "end"}}]}, "next": "Gap"},

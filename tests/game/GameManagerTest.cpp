@@ -34,6 +34,12 @@ class RecordingScenes : public SceneSource {
   }
 };
 
+EngineSettings developerSettings() {
+  EngineSettings settings;
+  settings.developer = true;
+  return settings;
+}
+
 class GameManagerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -78,7 +84,7 @@ class GameManagerTest : public ::testing::Test {
   std::filesystem::path folder;
   RecordingScenes scenes;
   SOLogoHoofrun progress;
-  Engine engine;
+  Engine engine{developerSettings()};
   Light* light = nullptr;
 };
 
@@ -247,6 +253,24 @@ TEST_F(GameManagerTest, F7ClearsTheSocialRewardsInMemory) {
   engine.setInputSource(nullptr);
   EXPECT_EQ(record().socialMidias, (std::vector<bool>{false, false, false, false}));
   EXPECT_GE(Log::global().count("Zerou"), 1);
+}
+
+// Hard mode restarts the game from its first level: the record changes only when that level can
+// open, or the player would play on here with a difficulty and progress that do not match.
+TEST_F(GameManagerTest, ActiveHardChangesTheRecordOnlyWhenTheFirstLevelCanOpen) {
+  for (bool firstLevelExists : {false, true}) {
+    if (firstLevelExists) scenes.names.push_back("FasesOficiais - 1A");
+    startLevel(3, 2);
+    record().actualLevel = 3;
+    record().dificuty = 0;
+    progress.countCoinslv1[0] = true;
+    GameManager::instance->ActiveHard(true);
+    EXPECT_EQ(record().dificuty, firstLevelExists ? 1 : 0) << firstLevelExists;
+    EXPECT_EQ(record().actualLevel, firstLevelExists ? 1 : 3) << firstLevelExists;
+    EXPECT_EQ(progress.countCoinslv1[0], !firstLevelExists) << firstLevelExists;
+    runSeconds(1.0f);
+    EXPECT_EQ(engine.activeScene().name(), firstLevelExists ? "FasesOficiais - 1A" : "Level");
+  }
 }
 
 TEST_F(GameManagerTest, SocialRewardsPayOnce) {

@@ -9,9 +9,11 @@
 #include "persistence/SOLogoHoofrun.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/Controls.h"
 #include "player/PlayerControl.h"
+#include "support/ControlTaps.h"
 #include "support/HeadlessGame.h"
 #include "support/LevelSolutions.h"
 #include "support/ScriptedPlayer.h"
@@ -177,6 +179,66 @@ TEST_F(LevelFlowTest, TypedLevelNameOpensThatLevel) {
   EXPECT_EQ(scene(), "FasesOficiais - 1A");
   run(0.2f);
   EXPECT_EQ(scene(), "FasesOficiais - 2B");
+}
+
+// The settings panel's level field, used as a player would: tap the gear, tap the field, type a
+// level number and confirm. A number opens that level's sub-stage A; one with no level says so
+// under the field until the field is edited again.
+TEST_F(LevelFlowTest, TypedLevelNumberOpensItsSubStageAOrSaysThereIsNone) {
+  load("1A");
+  ScriptedPlayer& player = keys;
+  const std::string panel = hud().object().path();
+  ASSERT_TRUE(tapControl(engine, player, panel + "/InGame/TopBar/Settings"));
+  run(1.0f);
+  const std::string field = panel + "/Panels/Settings/Window/Card/LevelInput";
+  Text& message = *hud().txConfigLevelMessage;
+  auto typeAndConfirm = [&](const std::string& text) {
+    ASSERT_TRUE(tapControl(engine, player, field));
+    run(0.1f);
+    player.texts.push_back(text);
+    player.keys.push_back("Return");
+    run(0.1f);
+  };
+
+  typeAndConfirm("9");
+  EXPECT_TRUE(message.object().activeInHierarchy());
+  EXPECT_EQ(message.text, "Fase 9 não existe");
+  EXPECT_EQ(Log::global().count("There is no level '9'"), 1);
+  run(1.5f);
+  EXPECT_EQ(scene(), "FasesOficiais - 1A");
+  EXPECT_FALSE(hud().goLoadScream->activeInHierarchy());
+
+  ASSERT_TRUE(tapControl(engine, player, field));
+  run(0.1f);
+  player.keys.push_back("Backspace");
+  run(0.1f);
+  EXPECT_FALSE(message.object().activeInHierarchy()) << "the field was edited";
+
+  player.texts.push_back("3");
+  player.keys.push_back("Return");
+  run(0.1f);
+  EXPECT_FALSE(message.object().activeInHierarchy());
+  EXPECT_TRUE(hud().goLoadScream->activeInHierarchy());
+  run(1.2f);
+  EXPECT_EQ(scene(), "FasesOficiais - 3A");
+}
+
+TEST_F(LevelFlowTest, OnlyTypedNumbersOfExistingLevelsOpenALevel) {
+  GameManager& manager = load("1A");
+  Text& message = *hud().txConfigLevelMessage;
+  for (const char* refused : {"9", "0", "-2", "1D", "99999999999"}) {
+    SCOPED_TRACE(refused);
+    hud().configLevelInputField->text = refused;
+    manager.GoSceneConfig();
+    EXPECT_EQ(message.text, std::string("Fase ") + refused + " não existe");
+    EXPECT_TRUE(message.object().activeSelf());
+    EXPECT_FALSE(hud().goLoadScream->activeInHierarchy());
+  }
+  hud().configLevelInputField->text = "02";
+  manager.GoSceneConfig();
+  EXPECT_FALSE(message.object().activeSelf());
+  run(1.1f);
+  EXPECT_EQ(scene(), "FasesOficiais - 2A");
 }
 
 TEST_F(LevelFlowTest, HardModeRestartsFromTheFirstLevel) {

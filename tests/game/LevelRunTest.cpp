@@ -109,6 +109,26 @@ TEST_F(LevelRunTest, DeathInSubStageARestartsTheLevelAfterTheDelay) {
   EXPECT_EQ(engine.activeScene().name(), "FasesOficiais - 1A");
 }
 
+// A level whose next scene is missing from the build list (3C, wrongly not marked as the last
+// one): its next button refuses with one log line and the win panel stays in view and usable.
+TEST_F(LevelRunTest, NextSceneMissingFromTheBuildListLeavesTheWinPanelUsable) {
+  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - 3C"));
+  GameManager::instance->lastLevel = false;
+  playLevel("3C");
+  run(2.5f);
+  UIManager& hud = *UIManager::instance;
+  const std::string refusal = "Scene 'FasesOficiais - 4A' cannot be loaded: it is not in the build list";
+  for (int tap = 1; tap <= 2; ++tap) {
+    SCOPED_TRACE(tap);
+    tapControlBoundTo("GameManager.NextScene");
+    run(1.2f);
+    EXPECT_EQ(Log::global().count(refusal), tap);
+    EXPECT_FALSE(hud.goLoadScream->activeInHierarchy()) << "the loading screen covers the level";
+    EXPECT_TRUE(hud.winHudArcade->activeInHierarchy());
+  }
+  EXPECT_EQ(engine.activeScene().name(), "FasesOficiais - 3C");
+}
+
 // Level 3C ends the levels there are. Marked as the end of the whole game or not, a win there
 // opens the win panel (the final scene is not part of the game yet), and its next control shows
 // the matching end pop-up instead of loading a scene; the progress is saved.

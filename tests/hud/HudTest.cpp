@@ -479,6 +479,7 @@ TEST_F(HudTest, EveryLabelRendersWithItsAccents) {
        {hud->winHudArcade.get(), hud->uiDeathHud.get(), hud->popUpEndGame.get(),
         hud->popUpAdErrorMessage.get(), &at("Panels/Settings/Window"), &at("Panels/Shop/Window")})
     o->setActive(true);
+  hud->ConfigLevelMessage("Fase 9 não existe");
   step();
   std::vector<Text*> texts;
   hud->object().getComponentsInChildren(texts, true);

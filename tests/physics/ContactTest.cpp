@@ -45,6 +45,34 @@ TEST_F(ContactTest, WallSideSeesTheMoverWithOppositeNormal) {
   EXPECT_LT(mover.transform().position().z, 2.0f);
 }
 
+// Switches its own box off as it hears of a touch, as a dying animal does.
+class SwitchOffOnTouch : public Component {
+ public:
+  void onContactBegin(const Contact&) override { getComponent<BoxCollider>()->setEnabled(false); }
+};
+
+// Whichever side hears first and ends the touch, the other side still hears it began, and then
+// both hear it ended.
+TEST_F(ContactTest, BothSidesHearATouchThatOneSideEndsAtOnce) {
+  for (bool moverEndsIt : {true, false}) {
+    events.clear();
+    SceneObject& wall = box(moverEndsIt ? "Wall A" : "Wall B", {moverEndsIt ? 3.0f : -3.0f, 0, 10});
+    SceneObject& mover = box("Mover", {0, 0, 10});
+    body(mover).setVelocity({moverEndsIt ? 10.0f : -10.0f, 0, 0});
+    record(mover, "mover");
+    record(wall, "wall");
+    (moverEndsIt ? mover : wall).addComponent<SwitchOffOnTouch>();
+    step(30);
+    EXPECT_EQ(countOf("mover begin " + wall.name() + "/Untagged"), 1u) << moverEndsIt;
+    EXPECT_EQ(countOf("wall begin Mover/Untagged"), 1u) << moverEndsIt;
+    EXPECT_EQ(countOf("mover end " + wall.name()), 1u) << moverEndsIt;
+    EXPECT_EQ(countOf("wall end Mover"), 1u) << moverEndsIt;
+    mover.destroy();
+    wall.destroy();
+    step(1);
+  }
+}
+
 TEST_F(ContactTest, SlidingAwayEndsTheContactAndComingBackBeginsAnew) {
   box("WallBlock", {2, 0, 0});
   SceneObject& mover = box("Mover", {0, 0, 0});

@@ -220,6 +220,29 @@ TEST_F(RunnerTest, ScreenshotSavesThePictureOfTheLastFrame) {
   EXPECT_EQ(nlohmann::json::parse(readFile(scratch / "dump.json"))["frame"], 2);
 }
 
+// The debug keys are for developers: a player pressing F7 in a level changes nothing.
+TEST_F(RunnerTest, CheatKeysWorkOnlyInDeveloperRuns) {
+  const fs::path replay = scratch / "f7.txt";
+  std::ofstream(replay) << "5 key F7\n";
+  for (bool developer : {false, true}) {
+    std::vector<std::string> args = {"--headless",
+                                     "--content",
+                                     BARNSLIDE_CONTENT_DIR,
+                                     "--data-dir",
+                                     (scratch / "data").string(),
+                                     "--scene",
+                                     "FasesOficiais - 1A",
+                                     "--frames",
+                                     "10",
+                                     "--input",
+                                     replay.string()};
+    if (developer) args.push_back("--developer");
+    RunResult result = run(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err.find("Zerou") != std::string::npos, developer) << result.err;
+  }
+}
+
 TEST_F(RunnerTest, WindowWithoutADisplayFailsWithAMessage) {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   bool offscreen = driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
@@ -272,6 +295,13 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--headless", "--content", "$RUNNER", "--data-dir", "$DATA"},
                     "build.json"},
         FailureCase{"unknown_scene", headless({"--scene", "Moon"}), "unknown scene 'Moon'"},
+        FailureCase{"empty_scene", headless({"--scene", ""}), "--scene: the value is empty"},
+        FailureCase{"empty_dump_file", headless({"--dump", ""}), "--dump: the value is empty"},
+        FailureCase{"empty_screenshot_file", headless({"--screenshot", ""}),
+                    "--screenshot: the value is empty"},
+        FailureCase{"empty_data_dir",
+                    {"--headless", "--content", "$CONTENT", "--data-dir", ""},
+                    "--data-dir: the value is empty"},
         FailureCase{"scene_that_fails_to_load", headless({"--scene", "Broken"}), "NoSuchComponent"},
         FailureCase{"scene_without_a_file", headless({"--scene", "Missing"}),
                     "scene 'Missing' failed to load"},

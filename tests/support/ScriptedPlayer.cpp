@@ -11,6 +11,10 @@ void ScriptedPlayer::feed(uint64_t, Input& input) {
     input.feedKeyUp(keys.front());
     keys.pop_front();
   }
+  if (!texts.empty()) {
+    input.feedText(texts.front());
+    texts.pop_front();
+  }
   if (!touches.empty()) {
     auto [phase, position] = touches.front();
     input.feedTouch(0, phase, position);

@@ -9,13 +9,14 @@
 
 namespace barn {
 
-// Plays queued input as a player would: per frame, one key pressed and released, and one touch
-// event of finger 0.
+// Plays queued input as a player would: per frame, one key pressed and released, one piece of
+// typed text and one touch event of finger 0.
 class ScriptedPlayer : public InputSource {
  public:
   void feed(uint64_t frame, Input& input) override;
 
   std::deque<std::string> keys;
+  std::deque<std::string> texts;
   std::deque<std::pair<TouchPhase, Vector2>> touches;
 };
 

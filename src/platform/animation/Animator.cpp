@@ -1,5 +1,6 @@
 #include "platform/animation/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/animation/Animatable.h"
@@ -76,22 +77,38 @@ float Animator::normalizedTime() const {
   return static_cast<float>(time_ / clip->duration);
 }
 
-void Animator::play(std::string_view state, bool restart) {
+int Animator::stateToPlay(std::string_view state) {
   prepare();
   if (!controller) {
     log().warningf("Animator on '{}': cannot play '{}' without a controller", object().path(), state);
-    return;
+    return -1;
   }
   int index = controller->stateIndex(state);
   if (index < 0) {
     if (controller->firstWarning("state:" + std::string(state)))
       log().warningf("Animator on '{}': the controller '{}' has no state '{}'", object().path(),
                      controller->path(), state);
-    return;
+    return -1;
   }
   if (!isActiveAndEnabled()) playedWhileStopped_ = true;
-  if (index == state_ && !restart) return;
+  return index;
+}
+
+void Animator::play(std::string_view state, bool restart) {
+  int index = stateToPlay(state);
+  if (index < 0 || (index == state_ && !restart)) return;
   startState(index);
+}
+
+void Animator::playFrom(std::string_view state, float normalizedTime) {
+  int index = stateToPlay(state);
+  if (index < 0) return;
+  startState(index);
+  const AnimationClip* clip = controller->states[static_cast<size_t>(index)].clip;
+  if (!clip || clip->duration <= 0 || !(normalizedTime > 0)) return;
+  if (!clip->loop) normalizedTime = std::min(normalizedTime, 1.0f);
+  time_ = static_cast<double>(normalizedTime) * clip->duration;
+  fresh_ = false;  // the events up to the starting point are skipped
 }
 
 void Animator::setBool(std::string_view parameter, bool value) {

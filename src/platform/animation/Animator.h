@@ -45,6 +45,10 @@ class Animator : public Component {
   // unless `restart` is set. An unknown name logs a warning (once per controller and name)
   // and leaves the current state.
   void play(std::string_view state, bool restart = false);
+  // Starts the named state (again) part-way through its clip: `normalizedTime` 0 is its start,
+  // 0.5 halfway. Events up to that point do not fire. Things that loop side by side (a row of
+  // spinning coins) start at their own points so that they do not move in step.
+  void playFrom(std::string_view state, float normalizedTime);
   void Play(std::string state) { play(state); }
   void PlayFromStart(std::string state) { play(state, true); }
 
@@ -76,6 +80,8 @@ class Animator : public Component {
  private:
   // Takes up a new or changed controller: parameters at their defaults, the default state.
   void prepare();
+  // The index of a state about to be played, or -1 (logged) when there is none by that name.
+  int stateToPlay(std::string_view state);
   void startState(int index);
   bool takeTransition();
   // Applies the clip's tracks at `time`; false when the step must stop (the state changed,

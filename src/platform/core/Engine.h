@@ -55,6 +55,10 @@ struct SceneLoadOperation {
 struct EngineSettings {
   float fixedDeltaTime = 0.02f;
   bool headless = true;
+  // Developer runs (the command line's --developer, or a developer build): the debug and cheat
+  // keys work and the debug overlay shows. Off for players, who must not meet a coin cheat by
+  // accident.
+  bool developer = false;
 };
 
 // The size of the view in pixels, as the game reads it (portrait, phone-like by default).

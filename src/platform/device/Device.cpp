@@ -88,6 +88,11 @@ void SpawnUrlOpener::reap(bool block) {
   });
 }
 
+bool LogUrlOpener::open(const std::string& address) {
+  log().info("Device: no browser in a headless run; not opening " + address);
+  return true;
+}
+
 void rumbleGamepads(int64_t milliseconds) {
   if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return;
   auto duration = static_cast<Uint32>(std::clamp<int64_t>(milliseconds, 0, 60000));
@@ -105,7 +110,8 @@ Device::Device(Engine& engine, DeviceSettings settings)
     : engine_(engine),
       internetReachable_(settings.internetReachable),
       random_(settings.randomSeed != 0 ? settings.randomSeed : std::random_device{}()),
-      opener_(std::make_unique<SpawnUrlOpener>()),
+      opener_(engine.settings().headless ? std::unique_ptr<UrlOpener>(std::make_unique<LogUrlOpener>())
+                                         : std::make_unique<SpawnUrlOpener>()),
       rumble_(rumbleGamepads) {}
 
 Device::~Device() = default;

@@ -42,6 +42,13 @@ class SpawnUrlOpener : public UrlOpener {
   std::vector<pid_t> children_;
 };
 
+// A headless run (tests, replays, benchmarks) has no one to show a page to: the address is
+// written to the log and nothing is started.
+class LogUrlOpener : public UrlOpener {
+ public:
+  bool open(const std::string& address) override;
+};
+
 struct DeviceSettings {
   bool internetReachable = true;
   uint64_t randomSeed = 0;  // 0: different numbers every run
@@ -61,8 +68,8 @@ class Device : public EngineSystem {
   bool internetReachable() const { return internetReachable_.load(); }
   void setInternetReachable(bool reachable);
 
-  // Opens a web address in the browser. Anything but http and https is refused with a log
-  // line. True when the address was handed over.
+  // Opens a web address in the browser (only logged in a headless engine). Anything but http
+  // and https is refused with a log line. True when the address was handed over.
   bool openUrl(const std::string& address);
   void setUrlOpener(std::unique_ptr<UrlOpener> opener);
   UrlOpener& urlOpener() { return *opener_; }

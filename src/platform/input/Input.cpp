@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace barn {
 
@@ -49,6 +50,9 @@ void Input::beginFrame() {
   }
   keysDown_.clear();
   textEntered_.clear();
+  std::vector<TouchEvent> heldOver = std::move(heldOver_);
+  heldOver_.clear();
+  for (const TouchEvent& event : heldOver) feedTouch(event.fingerId, event.phase, event.position);
 }
 
 void Input::feedTouch(int fingerId, TouchPhase phase, Vector2 position) {
@@ -62,6 +66,10 @@ void Input::feedTouch(int fingerId, TouchPhase phase, Vector2 position) {
     touches_.push_back({fingerId, phase, position, {}});
     std::sort(touches_.begin(), touches_.end(),
               [](const Touch& a, const Touch& b) { return a.fingerId < b.fingerId; });
+    return;
+  }
+  if (it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled) {
+    heldOver_.push_back({fingerId, phase, position});
     return;
   }
   it->deltaPosition = it->deltaPosition + (position - it->position);
@@ -82,6 +90,7 @@ void Input::feedKeyUp(const std::string& name) {
 
 void Input::clear() {
   touches_.clear();
+  heldOver_.clear();
   keysDown_.clear();
   keysHeld_.clear();
   textEntered_.clear();

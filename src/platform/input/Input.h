@@ -40,9 +40,12 @@ class Input {
 
   // --- For sources ---
   // Starts a new frame: ended and cancelled touches go, the rest become stationary
-  // unless moved again, and this frame's key presses are cleared.
+  // unless moved again, touches held over from the last frame come in, and this frame's key
+  // presses are cleared.
   void beginFrame();
   // A touch event for this frame. A finger id seen for the first time must begin.
+  // A finger id whose touch has already ended in this frame starts a new touch: that one is
+  // held over to the next frame, so that the end is seen and the two never merge into one.
   void feedTouch(int fingerId, TouchPhase phase, Vector2 position);
   void feedKeyDown(const std::string& name);
   void feedKeyUp(const std::string& name);
@@ -51,7 +54,14 @@ class Input {
   void clear();
 
  private:
+  struct TouchEvent {
+    int fingerId;
+    TouchPhase phase;
+    Vector2 position;
+  };
+
   std::vector<Touch> touches_;
+  std::vector<TouchEvent> heldOver_;  // events of touches that begin in the next frame
   std::set<std::string> keysDown_;
   std::set<std::string> keysHeld_;
   std::string textEntered_;

@@ -62,13 +62,19 @@ void SdlInput::releaseAll(Input& input) {
   fingers_.clear();
 }
 
-int SdlInput::touchId(SDL_TouchID touch, SDL_FingerID finger) {
+int SdlInput::touchId(SDL_TouchID touch, SDL_FingerID finger, const Input& input) {
   auto key = std::make_pair(touch, finger);
   if (auto it = fingers_.find(key); it != fingers_.end()) return it->second;
-  // A new finger (or one already down before we started listening) takes the lowest free id.
+  // A new finger (or one already down before we started listening) takes the lowest free id;
+  // a touch that ended in this frame still holds its id until the frame is over.
+  auto taken = [&](int id) {
+    return std::any_of(fingers_.begin(), fingers_.end(),
+                       [&](const auto& entry) { return entry.second == id; }) ||
+           std::any_of(input.touches().begin(), input.touches().end(),
+                       [&](const Touch& shown) { return shown.fingerId == id; });
+  };
   int id = 1;
-  while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& entry) { return entry.second == id; }))
-    ++id;
+  while (taken(id)) ++id;
   fingers_[key] = id;
   return id;
 }
@@ -99,7 +105,7 @@ void SdlInput::translate(const SDL_Event& event, Input& input, const Screen& scr
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       const SDL_TouchFingerEvent& f = event.tfinger;
-      int id = touchId(f.touchId, f.fingerId);
+      int id = touchId(f.touchId, f.fingerId, input);
       Vector2 position{f.x * width, (1.0f - f.y) * height};
       TouchPhase phase = event.type == SDL_FINGERDOWN ? TouchPhase::Began
                          : event.type == SDL_FINGERUP ? TouchPhase::Ended

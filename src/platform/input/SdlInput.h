@@ -14,7 +14,9 @@ namespace barn {
 
 // Turns SDL's events into the game's Input:
 //  - touch screens: fingers become touches (ids from 1 up, the lowest free one), SDL's
-//    normalised, y-down positions become pixels with y up;
+//    normalised, y-down positions become pixels with y up. A lifted finger's id is free only
+//    from the next frame: a finger landing in the frame another one lifts gets an id of its
+//    own, so the game sees one touch end and another begin, never one touch jump;
 //  - the mouse is finger 0: press begins it, moving while held moves it, release ends it
 //    (the mouse events SDL makes up from touches are ignored);
 //  - keys by SDL's names ("Right", "F7", "Escape", "Return");
@@ -41,7 +43,7 @@ class SdlInput {
   void press(Input& input, const std::string& key, int holder);
   void release(Input& input, const std::string& key, int holder);
   void stickAxis(Input& input, SDL_JoystickID pad, bool horizontal, float value);
-  int touchId(SDL_TouchID touch, SDL_FingerID finger);
+  int touchId(SDL_TouchID touch, SDL_FingerID finger, const Input& input);
 
   bool mouseHeld_ = false;
   Vector2 mousePosition_;

@@ -386,7 +386,6 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
       for (size_t i = 0; i < target->components().size(); ++i) {
         Component* c = target->components()[i].get();
         if (!c->isActiveAndEnabled()) continue;
-        if (e.kind != Kind::End && !pairCurrent(e.key, e.serial)) return;
         switch (e.kind) {
           case Kind::Begin:
             if (e.trigger)
@@ -408,12 +407,17 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
     }
   }
 
+  // A begin (or stay) still current when its turn comes is told to every component of both
+  // sides, even when one of them ends the touch meanwhile (the animal dying switches its boxes
+  // off): the other side must hear of a touch that happened. The end then follows.
   void deliver(const Event& e) {
     if (e.kind == Kind::Begin) {
       auto it = pairs.find(e.key);
       if (it == pairs.end() || it->second.serial != e.serial || it->second.suspended) return;
       it->second.delivered = true;
-    } else if (e.kind == Kind::End && !e.delivered) {
+    } else if (e.kind == Kind::Stay) {
+      if (!pairCurrent(e.key, e.serial)) return;
+    } else if (!e.delivered) {
       return;
     }
     deliverTo(e, e.a, e.b);
