@@ -333,6 +333,68 @@ TEST_F(ADSManangerThreadTest, CancelledWaitResumesTheCountdownAndTheVideoStaysFo
   EXPECT_TRUE(videoOnScreen());
 }
 
+// A video closed before its reward asks for its placement again, whichever it is, and pays nothing.
+TEST_F(ADSManangerThreadTest, VideoClosedBeforeItsRewardIsAskedForAgain) {
+  start({.fill = 1, .latency = 0.02f, .videoLength = 5});
+  load("1B");
+  for (const char* placement : {"PlayContinue", "DoubleCoins", "StageSkip"}) {
+    SCOPED_TRACE(placement);
+    std::string requested = std::string("Finish RequestRewardBasedVideo ") + placement;
+    ads().RequestRewardBasedVideo(placement);
+    settle();
+    ads().ShowRewardedVideoAd(placement);
+    watchAndClose(0.5f);
+    EXPECT_EQ(logged(requested), 2);
+    settle();
+    EXPECT_TRUE(network().rewardBasedVideo().isLoaded()) << "the new request was not answered";
+    ads().RenewAds();  // the next placement starts from nothing
+  }
+  for (const char* paid : {"Ressurection Reward Start", "Give DoubleCoins Reward", "Give StageSkip Reward"})
+    EXPECT_EQ(logged(paid), 0) << paid;
+  EXPECT_EQ(scene(), "FasesOficiais - 1B");
+}
+
+// Asked for while it still loads, the video shows the loading pop-up, then starts by itself; the
+// cancel control shown meanwhile goes at that moment.
+TEST_F(ADSManangerThreadTest, VideoAskedForWhileLoadingStartsByItselfAndHidesTheCancelControl) {
+  start({.fill = 1, .latency = 2.0f, .videoLength = 1});
+  load("1A", false);
+  manager().WinGame();
+  run(2.5f);
+  manager().AfterWinDouble();
+  run(0.1f);
+  EXPECT_TRUE(hud().popUpAdLoading->activeSelf());
+  EXPECT_FALSE(videoOnScreen());
+  run(hud().timeToShowCloseButton + 0.1f);
+  ASSERT_TRUE(hud().popUpAdLoadingButton->activeSelf());
+  settle();
+  EXPECT_TRUE(videoOnScreen());
+  EXPECT_FALSE(hud().popUpAdLoadingButton->activeSelf());
+  EXPECT_TRUE(logged("DoubleCoins AdLoaded"));
+}
+
+// Renewing (the loading screen before every timed scene change) takes the banner away and leaves
+// no handler of this scene on the client: a video that loads afterwards is shown to nobody.
+TEST_F(ADSManangerThreadTest, RenewingTakesTheBannerAndEveryHandlerAway) {
+  start({.fill = 1, .latency = 0.2f, .videoLength = 1});
+  load("1B");
+  ASSERT_TRUE(bannerOnScreen());
+  ads().RequestRewardBasedVideo("PlayContinue");
+  ads().TryToShowVideoAd("PlayContinue");
+  RewardBasedVideoAd& video = network().rewardBasedVideo();
+  EXPECT_GT(video.OnAdLoaded.handlerCount(), 0u);
+  manager().NextScene();  // the loading screen's animation renews the ads
+  run(0.35f);
+  EXPECT_EQ(scene(), "FasesOficiais - 1B");
+  EXPECT_FALSE(bannerOnScreen());
+  EXPECT_FALSE(ads().flags().canShowRewardedAd);
+  for (size_t count : {video.OnAdLoaded.handlerCount(), video.OnAdRewarded.handlerCount(),
+                       video.OnAdClosed.handlerCount(), video.OnAdFailedToLoad.handlerCount()})
+    EXPECT_EQ(count, 0u);
+  settle();
+  EXPECT_FALSE(videoOnScreen());
+}
+
 TEST_F(ADSManangerThreadTest, UnknownPlacementOnlyComplains) {
   start();
   load("1B");
