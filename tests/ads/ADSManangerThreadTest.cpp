@@ -270,6 +270,21 @@ TEST_F(ADSManangerThreadTest, OfflineAtStartThenOnlineVideosStillWork) {
   EXPECT_TRUE(progress().boolNextLevel);
 }
 
+// Without the internet neither a win nor a death asks for a video; the panel's video control is
+// shown disabled.
+TEST_F(ADSManangerThreadTest, OfflineWinAndDeathAskForNoVideo) {
+  start({.fill = 1, .latency = 0.02f}, false);
+  load("1A");
+  manager().WinGame();
+  run(2.5f);
+  EXPECT_FALSE(controlUsable("GameManager.AfterWinDouble"));
+  load("1B");
+  die();
+  EXPECT_TRUE(hud().uiDeathHud->activeSelf());
+  EXPECT_FALSE(controlUsable("GameManager.AfterDeathSelectContinue"));
+  EXPECT_EQ(logged("Start RequestRewardBasedVideo"), 0);
+}
+
 // The player asks for the video while it loads and the request fails: the loading pop-up goes,
 // the error pop-up shows the network's message, and closing it lets the countdown run out.
 TEST_F(ADSManangerThreadTest, FailedRequestUnblocksTheDeathPanel) {

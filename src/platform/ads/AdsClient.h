@@ -10,8 +10,8 @@
 
 namespace barn {
 
-// One ad request: what the network needs to pick an ad. Devices named as test devices get test
-// ads only.
+// One ad request: what the network needs to pick an ad. A network serves devices named as test
+// devices test ads only (the simulated network serves nothing else anyway).
 struct AdRequest {
   std::vector<std::string> testDevices;
 
