@@ -349,7 +349,10 @@ void ADSMananger::RequestInGameBanner() {
   AdRequest request = buildRequest();
   {
     std::lock_guard lock(shared_->mutex);
-    if (shared_->banner) shared_->banner->destroy();  // a banner asked for again replaces the old one
+    if (shared_->banner) {  // a banner asked for again replaces the old one
+      shared_->banner->OnAdLoaded.remove(shared_->bannerLoaded);
+      shared_->banner->destroy();
+    }
     shared_->banner = banner;
     shared_->bannerLoaded = banner->OnAdLoaded.add([shared = shared_] { handleBannerLoaded(shared); });
   }
