@@ -105,14 +105,16 @@ void revive() {
 }
 
 // The stage-skip reward, on the main thread: the next scene opens with the bookkeeping of a won C.
-void skipStage() {
+void skipStage(Engine& engine) {
   GameManager* game = GameManager::instance.get();
   if (!game) return;
   game->EndGameCoinsSo();
   game->NextScene();
   game->AddLevelIntSubFase3();
   log().info("Metodo: SkipNextLevel");
-  game->ShowLoadingScreen();
+  // Only over a scene change: without a next scene (the last level) the loading screen would
+  // never lift, and the level's end pop-up is what shows.
+  if (!game->lastLevel && engine.isInBuildList(game->nextScene)) game->ShowLoadingScreen();
 }
 
 // --- Handlers: on the client's threads ---
@@ -185,11 +187,11 @@ void handleRewarded(const std::shared_ptr<Shared>& shared, size_t placement) {
     // Its closed event then reaches no handler of this placement.
     shared->reset(placement);
   }
-  onMainThread(shared, [pay, placement](ADSMananger&, UIManager* hud) {
+  onMainThread(shared, [pay, placement](ADSMananger& ads, UIManager* hud) {
     if (hud) hud->ShowPopupAdLoading(false);
     if (!pay) return;
     if (placement == indexOf(Placement::PlayContinue)) revive();
-    if (placement == indexOf(Placement::StageSkip)) skipStage();
+    if (placement == indexOf(Placement::StageSkip)) skipStage(ads.engine());
   });
 }
 

@@ -251,6 +251,24 @@ TEST_F(ADSManangerThreadTest, StageSkipVideoSkipsOnce) {
   EXPECT_EQ(&manager(), next) << "skipped twice";
 }
 
+// Skipping the last level there is: no scene follows, so the loading screen stays away and the
+// level's end pop-up shows; the progress is stored as for a won C.
+TEST_F(ADSManangerThreadTest, StageSkipInTheLastLevelShowsItsEndPopUp) {
+  start();
+  load("3C");
+  manager().lastLevel = true;
+  ads().RequestRewardBasedVideo("StageSkip");
+  settle();
+  ads().ShowRewardedVideoAd("StageSkip");
+  watchAndClose(1.1f);
+  run(1.0f);
+  EXPECT_EQ(logged("Metodo: SkipNextLevel"), 1);
+  EXPECT_EQ(scene(), "FasesOficiais - 3C");
+  EXPECT_FALSE(hud().goLoadScream->activeSelf()) << "a loading screen that never lifts";
+  EXPECT_TRUE(hud().popUpEndGame->activeSelf());
+  EXPECT_EQ(record().actualLevel, 4);
+}
+
 // A level entered offline has no banner and disabled video controls; with the internet back, the
 // death panel's video loads, its control becomes usable again and the revive works.
 TEST_F(ADSManangerThreadTest, OfflineAtStartThenOnlineVideosStillWork) {
