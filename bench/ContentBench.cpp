@@ -12,8 +12,8 @@
 
 #include "platform/content/ContentEngine.h"
 #include "platform/content/ObjectTemplate.h"
-#include "platform/core/Engine.h"
 #include "platform/reflect/Reflect.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 namespace {

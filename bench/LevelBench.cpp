@@ -16,8 +16,8 @@
 #include "platform/PlatformTypes.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ObjectTemplate.h"
-#include "platform/core/Engine.h"
 #include "platform/render/Texture.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 namespace {

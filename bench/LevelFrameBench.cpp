@@ -4,8 +4,8 @@
 
 #include "app/GameSetup.h"
 #include "game_registration.h"
-#include "platform/core/Engine.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 namespace {

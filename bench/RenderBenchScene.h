@@ -11,10 +11,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Engine.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn::bench {
 

@@ -9,14 +9,16 @@
 #include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
 #include "level/LevelLoader.h"
+#include "mechanics/BirdEvents.h"
 #include "mechanics/BoresHunter.h"
 #include "mechanics/CannonAttack.h"
 #include "mechanics/CoinCollectable.h"
+#include "mechanics/Collectables.h"
 #include "mechanics/FatherBoresHunter.h"
 #include "mechanics/RelectCannon.h"
-#include "mechanics/SawProjectCannok.h"
 #include "mechanics/SawBehaviour.h"
 #include "mechanics/SawHandler.h"
+#include "mechanics/SawProjectCannok.h"
 #include "persistence/BancoDeDados.h"
 #include "persistence/DesabledLoad.h"
 #include "persistence/JsonLoad.h"
@@ -28,8 +30,11 @@
 #include "player/PlayerControl.h"
 #include "player/TriggerPlayer.h"
 #include "shop/ShopSistem.h"
+#include "ui/ButtonURLRedirect.h"
 #include "ui/DesabledAnimator.h"
+#include "ui/HudShortcuts.h"
 #include "ui/UIManager.h"
+#include "ui/UsableWhilePlaying.h"
 #include "ui/WinStars.h"
 
 namespace barn {
@@ -54,6 +59,8 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<DesabledAnimator>("DesabledAnimator");
   registry.addComponent<ButtonURLRedirect>("ButtonURLRedirect");
   registry.addComponent<WinStars>("WinStars");
+  registry.addComponent<HudShortcuts>("HudShortcuts");
+  registry.addComponent<UsableWhilePlaying>("UsableWhilePlaying");
   registry.addComponent<GameManager>("GameManager");
   registry.addComponent<PlayerControl>("PlayerControl");
   registry.addComponent<TriggerPlayer>("TriggerPlayer");

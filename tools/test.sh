@@ -3,10 +3,10 @@
 #
 #   tools/test.sh              plain build in build/, every test
 #   tools/test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/, every test
-#   tools/test.sh --tsan       ThreadSanitizer build in build-tsan/, only the tests whose names contain "Thread"
+#   tools/test.sh --tsan       ThreadSanitizer build in build-tsan/, only the tests labelled "threaded"
 #
 # BARNSLIDE_BUILD_DIR overrides the build folder; BARNSLIDE_JOBS the number of parallel jobs
-# (default: every core).
+# (default: every core). Compiler warnings are errors with --sanitize, --tsan and when CI=true.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,7 +16,7 @@ for arg in "$@"; do
     --sanitize) mode=asan ;;
     --tsan) mode=tsan ;;
     -h | --help)
-      sed -n '2,10p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+      sed -n '2,9p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *)
@@ -30,6 +30,7 @@ done
 
 jobs="${BARNSLIDE_JOBS:-$(nproc)}"
 cmake_args=(-G Ninja)
+werror=OFF
 build_args=()
 ctest_args=(--output-on-failure -j"$jobs")
 case "$mode" in
@@ -39,16 +40,20 @@ case "$mode" in
   asan)
     build_dir="${BARNSLIDE_BUILD_DIR:-$root/build-asan}"
     cmake_args+=(-DBARNSLIDE_SANITIZE=ON -DBARNSLIDE_BENCH=OFF)
+    werror=ON
     export LSAN_OPTIONS="suppressions=$root/tests/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
     ;;
   tsan)
     build_dir="${BARNSLIDE_BUILD_DIR:-$root/build-tsan}"
     cmake_args+=(-DBARNSLIDE_TSAN=ON -DBARNSLIDE_BENCH=OFF)
+    werror=ON
     # Only the threaded code runs under ThreadSanitizer; finding no such test is not a failure.
-    ctest_args+=(-R Thread --no-tests=ignore)
+    ctest_args+=(-L threaded --no-tests=ignore)
     build_args+=(--target barnslide_tests)
     ;;
 esac
+if [ "${CI:-}" = true ]; then werror=ON; fi
+cmake_args+=(-DBARNSLIDE_WERROR="$werror")
 
 if command -v ccache >/dev/null 2>&1; then
   cmake_args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)

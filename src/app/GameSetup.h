@@ -4,8 +4,8 @@
 
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/audio/AudioSystem.h"
-#include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 

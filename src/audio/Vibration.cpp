@@ -1,7 +1,7 @@
 #include "audio/Vibration.h"
 
-#include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 

@@ -205,7 +205,21 @@ void GameManager::onUpdate() {
 
 void GameManager::PauseGame(bool pause) {
   pauseGame = pause;
+  // An ended level stays as it ended: resuming pushes neither a dead nor a winning animal.
+  if (!pause && endGame) return;
   if (myPlayer) myPlayer->SetSpeedInPause(pause);
+}
+
+void GameManager::HoldPause() {
+  if (pauseHolds++ > 0) return;
+  resumeWhenReleased = !pauseGame;
+  if (resumeWhenReleased) PauseGame(true);
+}
+
+void GameManager::ReleasePause() {
+  if (pauseHolds == 0 || --pauseHolds > 0) return;
+  if (resumeWhenReleased && pauseGame) PauseGame(false);
+  resumeWhenReleased = false;
 }
 
 void GameManager::ShowLoadingScreen() {

@@ -67,6 +67,10 @@ class GameManager : public Component {
 
   // Level flow
   void PauseGame(bool pause);
+  // Open panels hold the level paused: the first hold pauses it, and when the last one is let
+  // go it resumes, unless it was already paused (by a cutscene, say) when the first came.
+  void HoldPause();
+  void ReleasePause();
   void SetPlayerIsDead(bool isDead) { dead = isDead; }
   bool GetPlayerIsDead() const { return dead; }
   std::string ActualSceneInGame() const { return actualScene; }
@@ -134,6 +138,9 @@ class GameManager : public Component {
   void onApplicationPause(bool paused) override;
 
  private:
+  int32_t pauseHolds = 0;
+  bool resumeWhenReleased = false;
+
   // Whether `scene` is in the build list; logs the refusal when not.
   bool canOpen(const std::string& scene) const;
   // The scene the level input field's text opens, or "" when it names none of the build list.

@@ -1,92 +1,115 @@
 #include "level/LevelLoader.h"
 
+#include <string_view>
+
+#include "level/TilePalette.h"
 #include "platform/content/ObjectTemplate.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 
 namespace {
 
-constexpr std::array<LevelLoader::PaletteEntry, LevelLoader::kPaletteSize> kPalette{{
-    {"branco", 255, 255, 255, &LevelLoader::branco},
-    {"ciano10_07", 200, 255, 255, &LevelLoader::ciano10_07},
-    {"ciano10_05", 150, 255, 255, &LevelLoader::ciano10_05},
-    {"ciano10_03", 100, 255, 255, &LevelLoader::ciano10_03},
-    {"ciano10_01", 50, 255, 255, &LevelLoader::ciano10_01},
-    {"ciano10_00", 0, 255, 255, &LevelLoader::ciano10_00},
-    {"ciano7_00", 0, 200, 200, &LevelLoader::ciano7_00},
-    {"ciano6_00", 0, 170, 170, &LevelLoader::ciano6_00},
-    {"ciano4_00", 0, 120, 120, &LevelLoader::ciano4_00},
-    {"ciano3_00", 0, 100, 100, &LevelLoader::ciano3_00},
-    {"ciano2_00", 0, 70, 70, &LevelLoader::ciano2_00},
-    {"ciano1_00", 0, 35, 35, &LevelLoader::ciano1_00},
-    {"azul10_07", 200, 200, 255, &LevelLoader::azul10_07},
-    {"azul10_05", 150, 150, 255, &LevelLoader::azul10_05},
-    {"azul10_03", 100, 100, 255, &LevelLoader::azul10_03},
-    {"azul10_01", 50, 50, 255, &LevelLoader::azul10_01},
-    {"azul10_00", 0, 0, 255, &LevelLoader::azul10_00},
-    {"azul7_00", 0, 0, 200, &LevelLoader::azul7_00},
-    {"azul6_00", 0, 0, 170, &LevelLoader::azul6_00},
-    {"azul4_00", 0, 0, 120, &LevelLoader::azul4_00},
-    {"azul3_00", 0, 0, 100, &LevelLoader::azul3_00},
-    {"azul2_00", 0, 0, 70, &LevelLoader::azul2_00},
-    {"azul1_00", 0, 0, 35, &LevelLoader::azul1_00},
-    {"verde10_07", 200, 255, 200, &LevelLoader::verde10_07},
-    {"verde10_05", 150, 255, 150, &LevelLoader::verde10_05},
-    {"verde10_03", 100, 255, 100, &LevelLoader::verde10_03},
-    {"verde10_01", 50, 255, 50, &LevelLoader::verde10_01},
-    {"verde10_00", 0, 255, 0, &LevelLoader::verde10_00},
-    {"verde7_00", 0, 200, 0, &LevelLoader::verde7_00},
-    {"verde6_00", 0, 170, 0, &LevelLoader::verde6_00},
-    {"verde4_00", 0, 120, 0, &LevelLoader::verde4_00},
-    {"verde3_00", 0, 100, 0, &LevelLoader::verde3_00},
-    {"verde2_00", 0, 70, 0, &LevelLoader::verde2_00},
-    {"verde1_00", 0, 35, 0, &LevelLoader::verde1_00},
-    {"vermelho10_07", 255, 200, 200, &LevelLoader::vermelho10_07},
-    {"vermelho10_05", 255, 150, 150, &LevelLoader::vermelho10_05},
-    {"vermelho10_03", 255, 100, 100, &LevelLoader::vermelho10_03},
-    {"vermelho10_01", 255, 50, 50, &LevelLoader::vermelho10_01},
-    {"vermelho10_00", 255, 0, 0, &LevelLoader::vermelho10_00},
-    {"vermelho7_00", 200, 0, 0, &LevelLoader::vermelho7_00},
-    {"vermelho6_00", 170, 0, 0, &LevelLoader::vermelho6_00},
-    {"vermelho4_00", 120, 0, 0, &LevelLoader::vermelho4_00},
-    {"vermelho3_00", 100, 0, 0, &LevelLoader::vermelho3_00},
-    {"vermelho2_00", 70, 0, 0, &LevelLoader::vermelho2_00},
-    {"vermelho1_00", 35, 0, 0, &LevelLoader::vermelho1_00},
-    {"amarelo10_07", 255, 255, 200, &LevelLoader::amarelo10_07},
-    {"amarelo10_05", 255, 255, 150, &LevelLoader::amarelo10_05},
-    {"amarelo10_03", 255, 255, 100, &LevelLoader::amarelo10_03},
-    {"amarelo10_01", 255, 255, 50, &LevelLoader::amarelo10_01},
-    {"amarelo10_00", 255, 255, 0, &LevelLoader::amarelo10_00},
-    {"amarelo7_00", 200, 200, 0, &LevelLoader::amarelo7_00},
-    {"amarelo6_00", 170, 170, 0, &LevelLoader::amarelo6_00},
-    {"amarelo4_00", 120, 120, 0, &LevelLoader::amarelo4_00},
-    {"amarelo3_00", 100, 100, 0, &LevelLoader::amarelo3_00},
-    {"amarelo2_00", 70, 70, 0, &LevelLoader::amarelo2_00},
-    {"amarelo1_00", 35, 35, 0, &LevelLoader::amarelo1_00},
-    {"roxo10_07", 255, 200, 255, &LevelLoader::roxo10_07},
-    {"roxo10_05", 255, 150, 255, &LevelLoader::roxo10_05},
-    {"roxo10_03", 255, 100, 255, &LevelLoader::roxo10_03},
-    {"roxo10_01", 255, 50, 255, &LevelLoader::roxo10_01},
-    {"roxo10_00", 255, 0, 255, &LevelLoader::roxo10_00},
-    {"roxo7_00", 200, 0, 200, &LevelLoader::roxo7_00},
-    {"roxo6_00", 170, 0, 170, &LevelLoader::roxo6_00},
-    {"roxo4_00", 120, 0, 120, &LevelLoader::roxo4_00},
-    {"roxo3_00", 100, 0, 100, &LevelLoader::roxo3_00},
-    {"roxo2_00", 70, 0, 70, &LevelLoader::roxo2_00},
-    {"roxo1_00", 35, 0, 35, &LevelLoader::roxo1_00},
-    {"preto", 0, 0, 0, &LevelLoader::preto},
-    {"cinza90", 230, 230, 230, &LevelLoader::cinza90},
-    {"cinza70", 200, 200, 200, &LevelLoader::cinza70},
-    {"cinza60", 170, 170, 170, &LevelLoader::cinza60},
-    {"cinza50", 140, 140, 140, &LevelLoader::cinza50},
-    {"cinza39", 100, 100, 100, &LevelLoader::cinza39},
-    {"cinza31", 80, 80, 80, &LevelLoader::cinza31},
-    {"cinza10", 50, 50, 50, &LevelLoader::cinza10},
-    {"cinza07", 20, 20, 20, &LevelLoader::cinza07},
+// The field of each palette entry, in the palette's order.
+struct Slot {
+  std::string_view name;
+  ObjectTemplate* LevelLoader::*field;
+};
+constexpr std::array<Slot, kTilePaletteSize> kSlots{{
+    {"branco", &LevelLoader::branco},
+    {"ciano10_07", &LevelLoader::ciano10_07},
+    {"ciano10_05", &LevelLoader::ciano10_05},
+    {"ciano10_03", &LevelLoader::ciano10_03},
+    {"ciano10_01", &LevelLoader::ciano10_01},
+    {"ciano10_00", &LevelLoader::ciano10_00},
+    {"ciano7_00", &LevelLoader::ciano7_00},
+    {"ciano6_00", &LevelLoader::ciano6_00},
+    {"ciano4_00", &LevelLoader::ciano4_00},
+    {"ciano3_00", &LevelLoader::ciano3_00},
+    {"ciano2_00", &LevelLoader::ciano2_00},
+    {"ciano1_00", &LevelLoader::ciano1_00},
+    {"azul10_07", &LevelLoader::azul10_07},
+    {"azul10_05", &LevelLoader::azul10_05},
+    {"azul10_03", &LevelLoader::azul10_03},
+    {"azul10_01", &LevelLoader::azul10_01},
+    {"azul10_00", &LevelLoader::azul10_00},
+    {"azul7_00", &LevelLoader::azul7_00},
+    {"azul6_00", &LevelLoader::azul6_00},
+    {"azul4_00", &LevelLoader::azul4_00},
+    {"azul3_00", &LevelLoader::azul3_00},
+    {"azul2_00", &LevelLoader::azul2_00},
+    {"azul1_00", &LevelLoader::azul1_00},
+    {"verde10_07", &LevelLoader::verde10_07},
+    {"verde10_05", &LevelLoader::verde10_05},
+    {"verde10_03", &LevelLoader::verde10_03},
+    {"verde10_01", &LevelLoader::verde10_01},
+    {"verde10_00", &LevelLoader::verde10_00},
+    {"verde7_00", &LevelLoader::verde7_00},
+    {"verde6_00", &LevelLoader::verde6_00},
+    {"verde4_00", &LevelLoader::verde4_00},
+    {"verde3_00", &LevelLoader::verde3_00},
+    {"verde2_00", &LevelLoader::verde2_00},
+    {"verde1_00", &LevelLoader::verde1_00},
+    {"vermelho10_07", &LevelLoader::vermelho10_07},
+    {"vermelho10_05", &LevelLoader::vermelho10_05},
+    {"vermelho10_03", &LevelLoader::vermelho10_03},
+    {"vermelho10_01", &LevelLoader::vermelho10_01},
+    {"vermelho10_00", &LevelLoader::vermelho10_00},
+    {"vermelho7_00", &LevelLoader::vermelho7_00},
+    {"vermelho6_00", &LevelLoader::vermelho6_00},
+    {"vermelho4_00", &LevelLoader::vermelho4_00},
+    {"vermelho3_00", &LevelLoader::vermelho3_00},
+    {"vermelho2_00", &LevelLoader::vermelho2_00},
+    {"vermelho1_00", &LevelLoader::vermelho1_00},
+    {"amarelo10_07", &LevelLoader::amarelo10_07},
+    {"amarelo10_05", &LevelLoader::amarelo10_05},
+    {"amarelo10_03", &LevelLoader::amarelo10_03},
+    {"amarelo10_01", &LevelLoader::amarelo10_01},
+    {"amarelo10_00", &LevelLoader::amarelo10_00},
+    {"amarelo7_00", &LevelLoader::amarelo7_00},
+    {"amarelo6_00", &LevelLoader::amarelo6_00},
+    {"amarelo4_00", &LevelLoader::amarelo4_00},
+    {"amarelo3_00", &LevelLoader::amarelo3_00},
+    {"amarelo2_00", &LevelLoader::amarelo2_00},
+    {"amarelo1_00", &LevelLoader::amarelo1_00},
+    {"roxo10_07", &LevelLoader::roxo10_07},
+    {"roxo10_05", &LevelLoader::roxo10_05},
+    {"roxo10_03", &LevelLoader::roxo10_03},
+    {"roxo10_01", &LevelLoader::roxo10_01},
+    {"roxo10_00", &LevelLoader::roxo10_00},
+    {"roxo7_00", &LevelLoader::roxo7_00},
+    {"roxo6_00", &LevelLoader::roxo6_00},
+    {"roxo4_00", &LevelLoader::roxo4_00},
+    {"roxo3_00", &LevelLoader::roxo3_00},
+    {"roxo2_00", &LevelLoader::roxo2_00},
+    {"roxo1_00", &LevelLoader::roxo1_00},
+    {"preto", &LevelLoader::preto},
+    {"cinza90", &LevelLoader::cinza90},
+    {"cinza70", &LevelLoader::cinza70},
+    {"cinza60", &LevelLoader::cinza60},
+    {"cinza50", &LevelLoader::cinza50},
+    {"cinza39", &LevelLoader::cinza39},
+    {"cinza31", &LevelLoader::cinza31},
+    {"cinza10", &LevelLoader::cinza10},
+    {"cinza07", &LevelLoader::cinza07},
 }};
+
+constexpr bool slotsFollowThePalette() {
+  for (size_t i = 0; i < kSlots.size(); ++i)
+    if (kSlots[i].name != kTilePalette[i].name) return false;
+  return true;
+}
+static_assert(slotsFollowThePalette(), "every palette entry needs its field, in the palette's order");
+
+constexpr std::array<LevelLoader::PaletteEntry, LevelLoader::kPaletteSize> kPalette = [] {
+  std::array<LevelLoader::PaletteEntry, LevelLoader::kPaletteSize> entries{};
+  for (size_t i = 0; i < entries.size(); ++i)
+    entries[i] = {kTilePalette[i].name, kTilePalette[i].r, kTilePalette[i].g, kTilePalette[i].b,
+                  kSlots[i].field};
+  return entries;
+}();
 
 // Two colours match when they are closer than 0.00001 as four-component vectors.
 bool closeColors(Color a, Color b) {
@@ -104,82 +127,7 @@ void LevelLoader::reflect(TypeBuilder<LevelLoader>& type) {
   type.field("levelTexture", &LevelLoader::levelTexture)
       .field("nullreference", &LevelLoader::nullreference)
       .field("afilliete", &LevelLoader::afilliete);
-  type.field("branco", &LevelLoader::branco);
-  type.field("ciano10_07", &LevelLoader::ciano10_07);
-  type.field("ciano10_05", &LevelLoader::ciano10_05);
-  type.field("ciano10_03", &LevelLoader::ciano10_03);
-  type.field("ciano10_01", &LevelLoader::ciano10_01);
-  type.field("ciano10_00", &LevelLoader::ciano10_00);
-  type.field("ciano7_00", &LevelLoader::ciano7_00);
-  type.field("ciano6_00", &LevelLoader::ciano6_00);
-  type.field("ciano4_00", &LevelLoader::ciano4_00);
-  type.field("ciano3_00", &LevelLoader::ciano3_00);
-  type.field("ciano2_00", &LevelLoader::ciano2_00);
-  type.field("ciano1_00", &LevelLoader::ciano1_00);
-  type.field("azul10_07", &LevelLoader::azul10_07);
-  type.field("azul10_05", &LevelLoader::azul10_05);
-  type.field("azul10_03", &LevelLoader::azul10_03);
-  type.field("azul10_01", &LevelLoader::azul10_01);
-  type.field("azul10_00", &LevelLoader::azul10_00);
-  type.field("azul7_00", &LevelLoader::azul7_00);
-  type.field("azul6_00", &LevelLoader::azul6_00);
-  type.field("azul4_00", &LevelLoader::azul4_00);
-  type.field("azul3_00", &LevelLoader::azul3_00);
-  type.field("azul2_00", &LevelLoader::azul2_00);
-  type.field("azul1_00", &LevelLoader::azul1_00);
-  type.field("verde10_07", &LevelLoader::verde10_07);
-  type.field("verde10_05", &LevelLoader::verde10_05);
-  type.field("verde10_03", &LevelLoader::verde10_03);
-  type.field("verde10_01", &LevelLoader::verde10_01);
-  type.field("verde10_00", &LevelLoader::verde10_00);
-  type.field("verde7_00", &LevelLoader::verde7_00);
-  type.field("verde6_00", &LevelLoader::verde6_00);
-  type.field("verde4_00", &LevelLoader::verde4_00);
-  type.field("verde3_00", &LevelLoader::verde3_00);
-  type.field("verde2_00", &LevelLoader::verde2_00);
-  type.field("verde1_00", &LevelLoader::verde1_00);
-  type.field("vermelho10_07", &LevelLoader::vermelho10_07);
-  type.field("vermelho10_05", &LevelLoader::vermelho10_05);
-  type.field("vermelho10_03", &LevelLoader::vermelho10_03);
-  type.field("vermelho10_01", &LevelLoader::vermelho10_01);
-  type.field("vermelho10_00", &LevelLoader::vermelho10_00);
-  type.field("vermelho7_00", &LevelLoader::vermelho7_00);
-  type.field("vermelho6_00", &LevelLoader::vermelho6_00);
-  type.field("vermelho4_00", &LevelLoader::vermelho4_00);
-  type.field("vermelho3_00", &LevelLoader::vermelho3_00);
-  type.field("vermelho2_00", &LevelLoader::vermelho2_00);
-  type.field("vermelho1_00", &LevelLoader::vermelho1_00);
-  type.field("amarelo10_07", &LevelLoader::amarelo10_07);
-  type.field("amarelo10_05", &LevelLoader::amarelo10_05);
-  type.field("amarelo10_03", &LevelLoader::amarelo10_03);
-  type.field("amarelo10_01", &LevelLoader::amarelo10_01);
-  type.field("amarelo10_00", &LevelLoader::amarelo10_00);
-  type.field("amarelo7_00", &LevelLoader::amarelo7_00);
-  type.field("amarelo6_00", &LevelLoader::amarelo6_00);
-  type.field("amarelo4_00", &LevelLoader::amarelo4_00);
-  type.field("amarelo3_00", &LevelLoader::amarelo3_00);
-  type.field("amarelo2_00", &LevelLoader::amarelo2_00);
-  type.field("amarelo1_00", &LevelLoader::amarelo1_00);
-  type.field("roxo10_07", &LevelLoader::roxo10_07);
-  type.field("roxo10_05", &LevelLoader::roxo10_05);
-  type.field("roxo10_03", &LevelLoader::roxo10_03);
-  type.field("roxo10_01", &LevelLoader::roxo10_01);
-  type.field("roxo10_00", &LevelLoader::roxo10_00);
-  type.field("roxo7_00", &LevelLoader::roxo7_00);
-  type.field("roxo6_00", &LevelLoader::roxo6_00);
-  type.field("roxo4_00", &LevelLoader::roxo4_00);
-  type.field("roxo3_00", &LevelLoader::roxo3_00);
-  type.field("roxo2_00", &LevelLoader::roxo2_00);
-  type.field("roxo1_00", &LevelLoader::roxo1_00);
-  type.field("preto", &LevelLoader::preto);
-  type.field("cinza90", &LevelLoader::cinza90);
-  type.field("cinza70", &LevelLoader::cinza70);
-  type.field("cinza60", &LevelLoader::cinza60);
-  type.field("cinza50", &LevelLoader::cinza50);
-  type.field("cinza39", &LevelLoader::cinza39);
-  type.field("cinza31", &LevelLoader::cinza31);
-  type.field("cinza10", &LevelLoader::cinza10);
-  type.field("cinza07", &LevelLoader::cinza07);
+  for (const PaletteEntry& entry : kPalette) type.field(entry.name, entry.slot);
 }
 
 ObjectTemplate* LevelLoader::GetTileBasedOnColor(Color color) const {

@@ -55,7 +55,7 @@ class LevelLoader : public Component {
     uint8_t r, g, b;
     ObjectTemplate* LevelLoader::*slot;
   };
-  static constexpr size_t kPaletteSize = 76;
+  static constexpr size_t kPaletteSize = 76;  // the entries of level/TilePalette.h
   // The palette in lookup order (alpha is 255 in every entry).
   static std::span<const PaletteEntry, kPaletteSize> palette();
 

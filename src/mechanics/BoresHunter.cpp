@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "game/GameManager.h"
-#include "platform/core/Engine.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/runtime/Engine.h"
 #include "platform/scene/SceneObject.h"
 
 namespace barn {

@@ -38,24 +38,4 @@ class CoinCollectable : public Component {
   float SpinPhase() const;
 };
 
-// A pickup that hides itself when the player enters it; what it gives is the player's business.
-class Collectables : public Component {
- public:
-  static void reflect(TypeBuilder<Collectables>&) {}
-  void onTriggerEnter(Collider& other) override;
-};
-
-// A bird that flies up once when the player comes to rest beside it, and again only after the
-// player has left and come back.
-class BirdEvents : public Component {
- public:
-  bool blCollisionPlayer = true;
-  Ref<Animator> myAnimator;
-
-  static void reflect(TypeBuilder<BirdEvents>& type);
-
-  void onTriggerStay(Collider& other) override;
-  void onTriggerExit(Collider& other) override;
-};
-
 }  // namespace barn

@@ -1,28 +1,11 @@
-#include "mechanics/CoinCollectable.h"
-#include "platform/animation/Animator.h"
+#include "mechanics/Collectables.h"
+
 #include "platform/physics/Collider.h"
-#include "player/PlayerControl.h"
 
 namespace barn {
 
 void Collectables::onTriggerEnter(Collider& other) {
   if (other.object().compareTag("Player")) object().setActive(false);
-}
-
-void BirdEvents::reflect(TypeBuilder<BirdEvents>& type) {
-  type.field("myAnimator", &BirdEvents::myAnimator);
-}
-
-void BirdEvents::onTriggerStay(Collider& other) {
-  if (!other.object().compareTag("Player")) return;
-  PlayerControl* player = PlayerControl::instance.get();
-  if (!player || !player->activeCollision || !blCollisionPlayer) return;
-  if (myAnimator) myAnimator->play("birdAtivado");
-  blCollisionPlayer = false;
-}
-
-void BirdEvents::onTriggerExit(Collider& other) {
-  if (other.object().compareTag("Player")) blCollisionPlayer = true;
 }
 
 }  // namespace barn

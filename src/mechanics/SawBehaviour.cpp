@@ -4,7 +4,7 @@
 #include "mechanics/SawHandler.h"
 #include "persistence/JsonLoad.h"
 #include "platform/animation/Animator.h"
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 #include "platform/scene/SceneObject.h"
 
 namespace barn {

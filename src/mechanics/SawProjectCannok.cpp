@@ -4,9 +4,9 @@
 #include "mechanics/CannonAttack.h"
 #include "mechanics/RelectCannon.h"
 #include "platform/animation/Animator.h"
-#include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/runtime/Engine.h"
 #include "platform/scene/SceneObject.h"
 
 namespace barn {

@@ -1,6 +1,6 @@
 #include "persistence/BancoDeDados.h"
 
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 #include "platform/storage/Storage.h"
 
 namespace barn {

@@ -5,7 +5,7 @@
 
 #include "persistence/BinaryFormatterInPersist.h"
 #include "persistence/EM_Json.h"
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 #include "platform/storage/Storage.h"
 
 namespace barn {

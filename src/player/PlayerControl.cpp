@@ -12,13 +12,14 @@
 #include "persistence/SOPlayer.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/ObjectTemplate.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/runtime/Engine.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/UiSystem.h"
 #include "shop/ShopSistem.h"
 #include "ui/UIManager.h"
 
@@ -223,6 +224,11 @@ void PlayerControl::TouchInputsHandler() {
       return;
     }
     if (!isSwiping) return;
+    // A finger that went down on a button belongs to the interface: tapping one is no swipe.
+    if (const UiSystem* ui = engine().system<UiSystem>(); ui && ui->holdsFinger(followed->fingerId)) {
+      isSwiping = false;
+      return;
+    }
     switch (followed->phase) {
       case TouchPhase::Ended:
         isSwiping = false;

@@ -5,7 +5,6 @@
 #include "persistence/JsonLoad.h"
 #include "persistence/SOLogoHoofrun.h"
 #include "platform/animation/Animator.h"
-#include "platform/device/Device.h"
 #include "ui/UIManager.h"
 
 namespace barn {
@@ -68,11 +67,15 @@ void DesabledAnimator::ActiveButtonAds(SceneObject* buttonAdsAnim) {
 }
 
 void DesabledAnimator::DespauseGame() {
-  if (GameManager::instance) GameManager::instance->PauseGame(false);
+  if (!holdingPause) return;
+  holdingPause = false;
+  if (GameManager::instance) GameManager::instance->ReleasePause();
 }
 
 void DesabledAnimator::PauseGame() {
-  if (GameManager::instance) GameManager::instance->PauseGame(true);
+  if (holdingPause || !GameManager::instance) return;
+  holdingPause = true;
+  GameManager::instance->HoldPause();
 }
 
 void DesabledAnimator::ShopActivePopUp() {
@@ -92,14 +95,6 @@ void DesabledAnimator::ActivePopUpNextLevel() {
 
 void DesabledAnimator::ButtonAdsAnimActivePlay() {
   if (buttonAdsAnimPlay) buttonAdsAnimPlay->play("ButtonAdsEndGameIdle");
-}
-
-void ButtonURLRedirect::reflect(TypeBuilder<ButtonURLRedirect>& type) {
-  type.operation("RedirectURL", &ButtonURLRedirect::RedirectURL);
-}
-
-void ButtonURLRedirect::RedirectURL(std::string site) {
-  if (Device* device = engine().system<Device>()) device->openUrl(site);
 }
 
 }  // namespace barn

@@ -26,6 +26,9 @@ class DesabledAnimator : public Component {
   void DesabledButtonTap();
   // The controller on the given object plays "ButtonAdsEndGameIdle".
   void ActiveButtonAds(SceneObject* buttonAdsAnim);
+  // A panel's opening and closing clips call these: the level stays paused while the panel is
+  // open. Each hook lets go only of the pause it holds itself, so a closed state playing as
+  // the scene starts resumes nothing.
   void DespauseGame();
   void PauseGame();
   void ShopActivePopUp();
@@ -33,13 +36,9 @@ class DesabledAnimator : public Component {
   // opens the skip offer, which holds the death countdown while it is shown.
   void ActivePopUpNextLevel();
   void ButtonAdsAnimActivePlay();
-};
 
-// Opens a web page named by the control that calls it.
-class ButtonURLRedirect : public Component {
- public:
-  static void reflect(TypeBuilder<ButtonURLRedirect>& type);
-  void RedirectURL(std::string site);
+ private:
+  bool holdingPause = false;
 };
 
 }  // namespace barn

@@ -7,8 +7,8 @@
 #include "ads/MainThreadWorker.h"
 #include "game/GameManager.h"
 #include "persistence/JsonLoad.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/runtime/Engine.h"
 #include "platform/scene/SceneObject.h"
 
 namespace barn {

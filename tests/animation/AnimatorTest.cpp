@@ -10,7 +10,7 @@
 #include "platform/animation/Animatable.h"
 #include "platform/animation/AnimationTypes.h"
 #include "platform/animation/Animator.h"
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "audio/Vibration.h"
 #include "audio/VibrationTest.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
+#include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Graphic.h"
 

@@ -18,7 +18,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/Wav.h"
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 
 extern char** environ;
 

@@ -1,5 +1,6 @@
 #include "content/ContentTestTypes.h"
 
+#include "platform/render/RenderComponents.h"
 #include "platform/scene/SceneObject.h"
 
 namespace barn {
@@ -22,6 +23,8 @@ void registerContentTestTypes(TypeRegistry& registry) {
   registry.addAsset<TestContentSettings>("TestContentSettings");
   registry.addComponent<TestMover>("TestMover");
   registry.addComponent<TestLabel>("TestLabel");
+  // The test content holds images.
+  registerRenderLoaders();
 }
 
 std::filesystem::path testContentRoot() {

@@ -7,7 +7,7 @@
 #include "content/ContentTestTypes.h"
 #include "platform/content/ContentEngine.h"
 #include "platform/content/ObjectTemplate.h"
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 namespace {

@@ -9,11 +9,11 @@
 #include "game_registration.h"
 #include "persistence/JsonLoad.h"
 #include "persistence/SOLogoHoofrun.h"
-#include "platform/core/Engine.h"
 #include "platform/device/Device.h"
 #include "platform/reflect/OpArg.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/runtime/Engine.h"
 #include "platform/storage/Storage.h"
 
 namespace barn {

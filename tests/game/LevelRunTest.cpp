@@ -6,7 +6,7 @@
 #include "app/GameSetup.h"
 #include "game/GameManager.h"
 #include "persistence/JsonLoad.h"
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PlayerControl.h"

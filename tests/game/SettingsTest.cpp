@@ -5,8 +5,8 @@
 
 #include "game/GameManager.h"
 #include "persistence/JsonLoad.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/runtime/Engine.h"
 #include "support/ControlTaps.h"
 #include "support/HeadlessGame.h"
 #include "support/ScriptedPlayer.h"

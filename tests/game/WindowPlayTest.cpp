@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "game/GameManager.h"
-#include "platform/core/Engine.h"
 #include "platform/input/SdlInput.h"
+#include "platform/runtime/Engine.h"
 #include "platform/window/Window.h"
 #include "player/PlayerControl.h"
 #include "support/HeadlessGame.h"

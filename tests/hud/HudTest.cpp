@@ -20,20 +20,13 @@
 #include "platform/scene/Scene.h"
 #include "platform/ui/UiSystem.h"
 #include "support/HeadlessGame.h"
+#include "support/ScriptedInput.h"
 #include "ui/UIManager.h"
 
 namespace barn {
 namespace {
 
 namespace fs = std::filesystem;
-
-class ScriptedInput : public InputSource {
- public:
-  std::function<void(Input&)> next;
-  void feed(uint64_t, Input& input) override {
-    if (next) std::exchange(next, nullptr)(input);
-  }
-};
 
 // A sub-stage B level built from tests/data/hud/HudLevel.json: the save component (with the
 // level scenes' save file, so a scene change keeps the purse), the job queue, the level manager
@@ -96,9 +89,9 @@ class HudTest : public ::testing::Test {
   void tapControl(const std::string& path) {
     auto r = control(path)["rect"];
     Vector2 centre{r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2};
-    input.next = [=](Input& in) { in.feedTouch(1, TouchPhase::Began, centre); };
+    input.frames.push_back([=](Input& in) { in.feedTouch(1, TouchPhase::Began, centre); });
     step();
-    input.next = [=](Input& in) { in.feedTouch(1, TouchPhase::Ended, centre); };
+    input.frames.push_back([=](Input& in) { in.feedTouch(1, TouchPhase::Ended, centre); });
     step();
   }
 

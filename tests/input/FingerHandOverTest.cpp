@@ -7,8 +7,8 @@
 
 #include "game/GameManager.h"
 #include "platform/animation/Animator.h"
-#include "platform/core/Engine.h"
 #include "platform/input/SdlInput.h"
+#include "platform/runtime/Engine.h"
 #include "player/PlayerControl.h"
 #include "support/ControlTaps.h"
 #include "support/HeadlessGame.h"

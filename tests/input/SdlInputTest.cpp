@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/input/SdlInput.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 namespace {

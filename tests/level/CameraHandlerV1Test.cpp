@@ -5,8 +5,8 @@
 #include <string>
 
 #include "level/CameraHandlerV1.h"
-#include "platform/core/Engine.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "level/LevelLoader.h"
 #include "platform/content/ObjectTemplate.h"
-#include "platform/core/Engine.h"
 #include "platform/render/Texture.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,10 +12,10 @@
 #include "level/CameraHandlerV1.h"
 #include "mechanics/CoinCollectable.h"
 #include "platform/content/AssetStore.h"
-#include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/Texture.h"
+#include "platform/runtime/Engine.h"
 #include "support/HeadlessGame.h"
 
 namespace barn {
@@ -149,6 +150,41 @@ TEST_P(LevelScenesTest, TheAnimalSlidesUntilAWallStopsItOnTheGrid) {
     return;
   }
   FAIL() << "no safe slide from the start of " << level;
+}
+
+// The camera looks at the level from its bottom edge, tilted: the middle of every goal must show
+// on screen, above the outline of any wall between it and the camera.
+TEST_P(LevelScenesTest, EveryGoalShowsOverTheWallsInFrontOfIt) {
+  const std::string level = GetParam();
+  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - " + level));
+  engine.frame(1 / 60.0f);
+  const Camera* camera = engine.findComponent<Camera>();
+  ASSERT_TRUE(camera);
+  const int width = engine.screen().width, height = engine.screen().height;
+  const std::vector<SceneObject*> goals = engine.findAllWithTag("Win");
+  ASSERT_FALSE(goals.empty());
+  for (SceneObject* goal : goals) {
+    const Vector3 middle = goal->transform().position();
+    const Vector3 seen = camera->worldToScreenPoint(middle, width, height);
+    for (SceneObject* wall : engine.findAllWithTag("Wall")) {
+      const Vector3 at = wall->transform().position();
+      if (at.z >= middle.z) continue;  // behind the goal or beside it: it covers nothing of it
+      const MeshFilter* shape = wall->getComponentInChildren<MeshFilter>();
+      ASSERT_TRUE(shape && shape->mesh);
+      // The wall's outline on screen: the box around its mesh's corners.
+      const Vector3 lo = at + shape->mesh->boundsMin(), hi = at + shape->mesh->boundsMax();
+      float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
+      for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 p{corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z};
+        const Vector3 q = camera->worldToScreenPoint(p, width, height);
+        left = std::min(left, q.x), right = std::max(right, q.x);
+        bottom = std::min(bottom, q.y), top = std::max(top, q.y);
+      }
+      EXPECT_FALSE(seen.x > left && seen.x < right && seen.y > bottom && seen.y < top)
+          << level << ": the wall at (" << at.x << ", " << at.z << ") hides the goal at (" << middle.x << ", "
+          << middle.z << ")";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelScenesTest,

@@ -302,6 +302,11 @@ INSTANTIATE_TEST_SUITE_P(
         Breakage{"TwoGoals", {{{7, 11}, 'G'}}, "1A", "one goal area, it has 2"},
         Breakage{"NoGoal", {{{1, 1}, '.'}}, "1A", "one goal area, it has 0"},
         Breakage{"GoalWalledIn", {{{2, 1}, '#'}, {{1, 2}, '#'}}, "1A", "cannot be reached"},
+        // Under the tilted camera a wall one row down covers the goal.
+        Breakage{"GoalBehindAWall",
+                 {{{1, 2}, '#'}},
+                 "1A",
+                 "the goal at (1, 11) is hidden by the wall in front of it at (1, 10)"},
         Breakage{"TooManyCoinsForA",
                  {{{2, 2}, 'c'}, {{3, 2}, 'c'}, {{4, 2}, 'c'}, {{5, 2}, 'c'}, {{6, 2}, 'c'}, {{7, 2}, 'c'}},
                  "1A",

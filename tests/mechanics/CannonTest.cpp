@@ -13,9 +13,9 @@
 #include "platform/animation/Animator.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ObjectTemplate.h"
-#include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
 #include "support/HeadlessGame.h"
 

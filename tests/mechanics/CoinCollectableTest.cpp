@@ -9,7 +9,7 @@
 #include "persistence/JsonLoad.h"
 #include "persistence/SOLogoHoofrun.h"
 #include "platform/animation/Animator.h"
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 #include "support/HeadlessGame.h"
 
 namespace barn {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "mechanics/CoinCollectable.h"
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
 #include "support/HeadlessGame.h"
 

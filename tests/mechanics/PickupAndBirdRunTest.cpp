@@ -6,12 +6,13 @@
 #include <string>
 
 #include "game/GameManager.h"
-#include "mechanics/CoinCollectable.h"
+#include "mechanics/BirdEvents.h"
+#include "mechanics/Collectables.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
-#include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
+#include "platform/runtime/Engine.h"
 #include "player/PlayerControl.h"
 #include "support/HeadlessGame.h"
 #include "support/ScriptedPlayer.h"

@@ -11,8 +11,8 @@
 #include "platform/animation/Animator.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ObjectTemplate.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
 #include "support/HeadlessGame.h"
 

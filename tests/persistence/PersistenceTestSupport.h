@@ -9,7 +9,7 @@
 
 #include "persistence/BinaryFormatterInPersist.h"
 #include "persistence/JsonLoad.h"
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 #include "platform/storage/Storage.h"
 #include "support/HeadlessGame.h"
 

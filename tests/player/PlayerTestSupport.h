@@ -12,25 +12,14 @@
 #include "platform/animation/Animator.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ObjectTemplate.h"
-#include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/runtime/Engine.h"
 #include "player/PlayerControl.h"
 #include "support/HeadlessGame.h"
+#include "support/ScriptedInput.h"
 
 namespace barn::testing_support {
-
-// Feeds scripted input: one queued action per frame, nothing once the queue is empty.
-class ScriptedInput : public InputSource {
- public:
-  void feed(uint64_t, Input& input) override {
-    if (frames.empty()) return;
-    auto action = std::move(frames.front());
-    frames.pop_front();
-    if (action) action(input);
-  }
-  std::deque<std::function<void(Input&)>> frames;
-};
 
 struct Cell {
   int x, z;

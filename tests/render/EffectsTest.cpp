@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/Engine.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/render/Overlay2D.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
+#include "platform/runtime/Engine.h"
 #include "platform/window/Window.h"
 
 namespace barn::render_test {

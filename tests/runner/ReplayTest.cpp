@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "platform/core/Engine.h"
 #include "platform/runner/Replay.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 namespace {

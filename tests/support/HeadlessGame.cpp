@@ -3,7 +3,7 @@
 #include <random>
 
 #include "app/GameSetup.h"
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 

@@ -8,9 +8,9 @@
 
 #include "ads/MainThreadWorker.h"
 #include "game_registration.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Graphic.h"
 #include "ui/DebugScreen.h"

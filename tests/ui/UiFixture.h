@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/render/Overlay2D.h"
+#include "platform/runtime/Engine.h"
 #include "platform/ui/UiSystem.h"
+#include "support/ScriptedInput.h"
 
 namespace barn::uitest {
 
@@ -30,15 +31,6 @@ class Receiver : public Component {
         .operation("Flag", &Receiver::Flag)
         .operation("Amount", &Receiver::Amount)
         .operation("Name", &Receiver::Name);
-  }
-};
-
-// Feeds whatever the test queued for the next frame.
-class QueuedInput : public InputSource {
- public:
-  std::function<void(Input&)> next;
-  void feed(uint64_t, Input& input) override {
-    if (next) std::exchange(next, nullptr)(input);
   }
 };
 
@@ -99,7 +91,7 @@ class UiFixture : public ::testing::Test {
   }
 
   void frameWith(std::function<void(Input&)> events) {
-    input.next = std::move(events);
+    input.frames.push_back(std::move(events));
     engine.frame(1.0f / 60.0f);
   }
   void touch(int finger, TouchPhase phase, Vector2 at) {
@@ -112,7 +104,7 @@ class UiFixture : public ::testing::Test {
   }
 
   Engine engine;
-  QueuedInput input;
+  ScriptedInput input;
   Scene* scene = nullptr;
   SceneObject* canvasObject = nullptr;
   Canvas* canvas = nullptr;

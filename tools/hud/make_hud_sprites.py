@@ -178,6 +178,23 @@ def bag(u, v):
     return None
 
 
+def restart(u, v):
+    # A circular arrow: a ring open at the upper right, its head pointing on round the ring.
+    d = math.hypot(u, v)
+    angle = math.degrees(math.atan2(v, u)) % 360
+    if 0.44 < d < 0.70 and not 20 < angle < 75:
+        return (1, 1, 1, 1)
+    end = math.radians(20)
+    radial = (math.cos(end), math.sin(end))
+    tangent = (-math.sin(end), math.cos(end))
+    head = [
+        (radial[0] * 0.24, radial[1] * 0.24),
+        (radial[0] * 0.90, radial[1] * 0.90),
+        (radial[0] * 0.57 + tangent[0] * 0.40, radial[1] * 0.57 + tangent[1] * 0.40),
+    ]
+    return (1, 1, 1, 1) if in_polygon(u, v, head) else None
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     sprites = {
@@ -187,6 +204,7 @@ def main():
         "Gear.png": (64, gear),
         "Close.png": (48, close),
         "Bag.png": (64, bag),
+        "Restart.png": (64, restart),
     }
     for name, (size, shade) in sprites.items():
         write_png(os.path.join(OUT, name), size, size, render(size, shade))

@@ -3,17 +3,33 @@
 #include <algorithm>
 #include <deque>
 #include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "level/TilePalette.h"
 
 namespace barn::levels {
 
+namespace {
+
+// The bytes of a palette entry; a name the palette lacks does not compile.
+consteval std::array<uint8_t, 4> paletteBytes(std::string_view name) {
+  const int index = paletteIndexOf(name);
+  if (index < 0) throw "not a palette entry";
+  const PaletteColour& colour = kTilePalette[static_cast<size_t>(index)];
+  return {colour.r, colour.g, colour.b, 255};
+}
+
+}  // namespace
+
 const std::array<LegendEntry, 6>& legend() {
+  // Outside is no palette entry: a transparent pixel places the scene's fallback template.
   static const std::array<LegendEntry, 6> entries{{
       {'-', Tile::Outside, "transparent", {0, 0, 0, 0}, "empty area outside the level"},
-      {'.', Tile::Floor, "branco", {255, 255, 255, 255}, "floor"},
-      {'#', Tile::Wall, "cinza50", {140, 140, 140, 255}, "wall (tag \"Wall\")"},
-      {'G', Tile::Goal, "verde10_00", {0, 255, 0, 255}, "goal (\"Win\" trigger)"},
-      {'c', Tile::Coin, "amarelo10_00", {255, 255, 0, 255}, "coin on floor"},
-      {'x', Tile::Spikes, "vermelho10_00", {255, 0, 0, 255}, "spikes (tag \"Damage\")"},
+      {'.', Tile::Floor, "branco", paletteBytes("branco"), "floor"},
+      {'#', Tile::Wall, "cinza50", paletteBytes("cinza50"), "wall (tag \"Wall\")"},
+      {'G', Tile::Goal, "verde10_00", paletteBytes("verde10_00"), "goal (\"Win\" trigger)"},
+      {'c', Tile::Coin, "amarelo10_00", paletteBytes("amarelo10_00"), "coin on floor"},
+      {'x', Tile::Spikes, "vermelho10_00", paletteBytes("vermelho10_00"), "spikes (tag \"Damage\")"},
   }};
   return entries;
 }
@@ -414,6 +430,12 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
   int goals = goalRegions(design);
   if (goals != 1) problems.push_back("the level needs one goal area, it has " + std::to_string(goals));
   if (!analysis.solvable) problems.push_back("the goal cannot be reached from the start");
+  // The camera looks at the level from its bottom edge, tilted: a wall right in front of a
+  // goal (one row down) covers most of it.
+  for (Cell goal : design.cellsOf(Tile::Goal))
+    if (design.at(step(goal, Direction::Down)) == Tile::Wall)
+      problems.push_back("the goal at " + cell(goal) + " is hidden by the wall in front of it at " +
+                         cell(step(goal, Direction::Down)));
   int coins = design.count(Tile::Coin);
   int capacity = coinCapacity(design.name);
   if (coins < 1 || coins > capacity)

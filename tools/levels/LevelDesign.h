@@ -115,9 +115,10 @@ int goalRegions(const LevelDesign& design);
 
 // Everything that keeps a design from shipping, one line each, empty for a good level: it must
 // be portrait-shaped (9-13 cells wide, 13-19 tall, taller than wide), fenced by walls, have
-// floor, walls, spikes the animal can run into, one goal area it can reach, between one coin
-// and its sub-stage's coin array size, every coin on a safe slide, and no resting cell from
-// which the goal can no longer be reached.
+// floor, walls, spikes the animal can run into, one goal area it can reach and see (no goal
+// cell with a wall right in front of it, one row down), between one coin and its sub-stage's
+// coin array size, every coin on a safe slide, and no resting cell from which the goal can no
+// longer be reached.
 std::vector<std::string> designProblems(const LevelDesign& design, const LevelAnalysis& analysis);
 
 // The level drawn as text, top row first, with each reachable resting cell marked 'o' (or

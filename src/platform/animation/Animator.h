@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/animation/AnimatorController.h"
-#include "platform/core/Engine.h"
 #include "platform/reflect/Reflect.h"
+#include "platform/runtime/Engine.h"
 #include "platform/scene/Component.h"
 
 namespace barn {

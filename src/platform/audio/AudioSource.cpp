@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioSystem.h"
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 

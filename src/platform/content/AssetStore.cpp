@@ -8,7 +8,6 @@
 
 #include "platform/content/ObjectTemplate.h"
 #include "platform/reflect/TypeRegistry.h"
-#include "platform/render/Texture.h"
 
 namespace barn {
 
@@ -25,14 +24,6 @@ void AssetLoadContext::fail(const std::string& where, const std::string& message
 namespace {
 
 void registerBuiltinLoaders(AssetLoaders& loaders) {
-  loaders.addFileLoader(".png", [](const std::vector<uint8_t>& bytes, AssetLoadContext& context) {
-    auto texture = std::make_unique<Texture>();
-    std::string error;
-    if (!texture->decodePng(bytes, &error)) context.fail("", "not a readable PNG image: " + error);
-    // Images made of cells (level images, pixel art) must not be blurred when drawn.
-    texture->filterNearest = true;
-    return std::unique_ptr<Asset>(std::move(texture));
-  });
   registerTemplateLoader(loaders);
 }
 

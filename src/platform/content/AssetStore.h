@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Asset.h"
-#include "platform/core/Engine.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <functional>
 
-#include "game_registration.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ContentLibrary.h"
 
@@ -18,11 +17,5 @@ class TypeRegistry;
 // missing or malformed (the engine is then left without content).
 ContentLibrary& attachContent(Engine& engine, const std::filesystem::path& contentRoot,
                               const std::function<void(TypeRegistry&)>& registerTypes);
-
-// The game's set-up (the app, the headless runner, tests of whole scenes): every engine and
-// game type, then the content of `contentRoot`.
-inline ContentLibrary& attachGameContent(Engine& engine, const std::filesystem::path& contentRoot) {
-  return attachContent(engine, contentRoot, registerAllTypes);
-}
 
 }  // namespace barn

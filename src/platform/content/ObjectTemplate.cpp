@@ -5,8 +5,8 @@
 #include "platform/content/AssetStore.h"
 #include "platform/content/ObjectBuilder.h"
 #include "platform/content/TemplatePrototype.h"
-#include "platform/core/Engine.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 

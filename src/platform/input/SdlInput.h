@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 
 namespace barn {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/FixedJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 

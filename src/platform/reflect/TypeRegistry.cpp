@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/scene/ComponentTypeLookup.h"
 #include "platform/scene/SceneObject.h"
 
 namespace barn {
@@ -90,8 +91,22 @@ bool TypeInfo::invoke(Tracked& owner, const std::string& name, const OpArg& arg)
   return false;
 }
 
+namespace {
+// Lets components added in code by their C++ type find their entry in the global registry.
+class GlobalRegistryLookup final : public ComponentTypeLookup {
+ public:
+  const TypeInfo* typeOf(const Component& component) const override {
+    return TypeRegistry::global().find(std::type_index(typeid(component)));
+  }
+  const std::string& nameOf(const TypeInfo& info) const override { return info.name(); }
+};
+}  // namespace
+
 TypeRegistry& TypeRegistry::global() {
   static TypeRegistry registry;
+  static const GlobalRegistryLookup lookup;
+  static const bool installed = (ComponentTypeLookup::install(&lookup), true);
+  (void)installed;
   return registry;
 }
 

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 

@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "platform/content/AssetStore.h"
-#include "platform/core/Engine.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "platform/render/Texture.h"
+#include "platform/runtime/Engine.h"
 #include "platform/scene/SceneObject.h"
 
 namespace barn {
@@ -19,6 +20,20 @@ void registerRenderTypes(TypeRegistry& registry) {
   registry.addComponent<TrailRenderer>("TrailRenderer");
   registry.addComponent<ParticleSystem>("ParticleSystem");
   registry.addComponent<LineRenderer>("LineRenderer");
+  registerRenderLoaders();
+}
+
+void registerRenderLoaders() {
+  // Images: textures. Images made of cells (level images, pixel art) must not be blurred when drawn.
+  AssetLoaders::global().addFileLoader(".png",
+                                       [](const std::vector<uint8_t>& bytes, AssetLoadContext& context) {
+                                         auto texture = std::make_unique<Texture>();
+                                         std::string error;
+                                         if (!texture->decodePng(bytes, &error))
+                                           context.fail("", "not a readable PNG image: " + error);
+                                         texture->filterNearest = true;
+                                         return std::unique_ptr<Asset>(std::move(texture));
+                                       });
   // Mesh files: {"type": "Mesh", ...} (the format is described in Mesh.h).
   AssetLoaders::global().addJsonLoader("Mesh", [](const nlohmann::json& json, AssetLoadContext& context) {
     try {

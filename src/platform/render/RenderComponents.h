@@ -18,8 +18,10 @@ namespace barn {
 class TypeRegistry;
 
 // Registers the renderer's components (MeshFilter, MeshRenderer, Light, Camera,
-// TrailRenderer, ParticleSystem, LineRenderer) and its Material asset.
+// TrailRenderer, ParticleSystem, LineRenderer), its Material asset and its content readers.
 void registerRenderTypes(TypeRegistry& registry);
+// Only the content readers: PNG images become textures, "Mesh" files meshes.
+void registerRenderLoaders();
 
 // The mesh an object shows; its MeshRenderer says how.
 class MeshFilter : public Component {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Engine.h"
 #include "platform/render/Matrix4.h"
 #include "platform/render/RenderComponents.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <typeinfo>
 
-#include "platform/core/Engine.h"
-#include "platform/reflect/TypeRegistry.h"
+#include "platform/scene/ComponentTypeLookup.h"
 #include "platform/scene/Scene.h"
 
 namespace barn {
@@ -15,8 +14,8 @@ Transform& Component::transform() const {
   return object_->transform();
 }
 
-Engine& Component::engine() const {
-  return object_->scene()->engine();
+SceneHost& Component::sceneHost() const {
+  return object_->scene()->host();
 }
 
 void Component::setEnabled(bool enabled) {
@@ -26,7 +25,7 @@ void Component::setEnabled(bool enabled) {
   if (enabled && !enableCalled_) {
     enableCalled_ = true;
     onEnable();
-    if (!started_) engine().componentEnabled(*this);
+    if (!started_) sceneHost().componentEnabled(*this);
   } else if (!enabled && enableCalled_) {
     enableCalled_ = false;
     onDisable();
@@ -38,45 +37,47 @@ bool Component::isActiveAndEnabled() const {
 }
 
 const TypeInfo* Component::typeInfo() const {
-  if (!typeInfo_) typeInfo_ = TypeRegistry::global().find(std::type_index(typeid(*this)));
+  if (!typeInfo_)
+    if (const ComponentTypeLookup* lookup = ComponentTypeLookup::installed())
+      typeInfo_ = lookup->typeOf(*this);
   return typeInfo_;
 }
 
 std::string Component::typeName() const {
   const TypeInfo* info = typeInfo();
-  return info ? info->name() : typeid(*this).name();
+  return info ? ComponentTypeLookup::installed()->nameOf(*info) : typeid(*this).name();
 }
 
 SequenceId Component::startSequence(Sequence sequence) {
   if (!alive()) return 0;
-  return engine().startSequence(*this, std::move(sequence));
+  return sceneHost().startSequence(*this, std::move(sequence));
 }
 
 void Component::stopSequence(SequenceId id) {
-  engine().stopSequence(id);
+  sceneHost().stopSequence(id);
 }
 
 void Component::stopAllSequences() {
-  engine().stopSequencesOf(*this);
+  sceneHost().stopSequencesOf(*this);
 }
 
 void Component::destroy() {
   if (!alive()) return;
-  Engine& eng = engine();
+  SceneHost& host = sceneHost();
   if (enableCalled_) {
     enableCalled_ = false;
     onDisable();
   }
   if (created_) onDestroy();
-  eng.stopSequencesOf(*this);
-  eng.componentDestroyed(*this);
+  host.stopSequencesOf(*this);
+  host.componentDestroyed(*this);
   endLife();
   auto& list = object_->components_;
   auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
   if (it != list.end()) {
     std::unique_ptr<Component> self = std::move(*it);
     list.erase(it);
-    eng.retire(std::move(self));
+    host.retire(std::move(self));
   }
 }
 

@@ -13,6 +13,7 @@ class SceneObject;
 class Transform;
 class TypeInfo;
 class Engine;
+class SceneHost;
 
 // Behaviour attached to a scene object. The engine calls the hooks in this order:
 //   onCreate      when the object is first active in a live scene (once);
@@ -30,6 +31,7 @@ class Component : public Tracked {
 
   SceneObject& object() const { return *object_; }
   Transform& transform() const;
+  // The engine running the object's scene (defined with the engine).
   Engine& engine() const;
 
   bool enabled() const { return enabled_; }
@@ -72,6 +74,8 @@ class Component : public Tracked {
   friend class SceneObject;
   friend class Engine;
   friend class TypeRegistry;
+
+  SceneHost& sceneHost() const;
 
   SceneObject* object_ = nullptr;
   mutable const TypeInfo* typeInfo_ = nullptr;

@@ -1,11 +1,9 @@
 #include "platform/scene/Scene.h"
 
-#include "platform/core/Engine.h"
-
 namespace barn {
 
-Scene::Scene(Engine& engine, std::string name, int buildIndex)
-    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex) {}
+Scene::Scene(SceneHost& host, std::string name, int buildIndex)
+    : host_(host), name_(std::move(name)), buildIndex_(buildIndex) {}
 
 Scene::~Scene() {
   // Objects of a scene that was never unloaded (engine teardown) end without hooks.

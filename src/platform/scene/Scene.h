@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/scene/SceneHost.h"
 #include "platform/scene/SceneObject.h"
 
 namespace barn {
@@ -16,12 +17,14 @@ class Engine;
 // engine has made it current; only then do its components receive hooks.
 class Scene : public Tracked {
  public:
-  Scene(Engine& engine, std::string name, int buildIndex = -1);
+  Scene(SceneHost& host, std::string name, int buildIndex = -1);
   ~Scene() override;
 
   const std::string& name() const { return name_; }
   int buildIndex() const { return buildIndex_; }
-  Engine& engine() const { return engine_; }
+  SceneHost& host() const { return host_; }
+  // The engine running the scene (defined with the engine, which is the only host).
+  Engine& engine() const;
   bool live() const { return live_; }
 
   SceneObject& createObject(std::string name);
@@ -42,7 +45,7 @@ class Scene : public Tracked {
   // Destroys every object; their Refs read empty afterwards.
   void unload();
 
-  Engine& engine_;
+  SceneHost& host_;
   std::string name_;
   int buildIndex_;
   bool live_ = false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "platform/core/Engine.h"
 #include "platform/scene/Scene.h"
 
 namespace barn {
@@ -33,24 +32,24 @@ void SceneObject::setActive(bool active) {
 
 void SceneObject::propagateActivation(bool nowActive) {
   if (!alive()) return;
-  Engine& engine = scene_->engine();
+  SceneHost& host = scene_->host();
   if (nowActive) {
     for (size_t i = 0; i < components_.size() && activeInHierarchy(); ++i) {
       Component* c = components_[i].get();
       if (!c->alive()) continue;
       if (!c->created_) {
         c->created_ = true;
-        engine.componentCreated(*c);
+        host.componentCreated(*c);
         c->onCreate();
       }
       if (c->alive() && c->enabled_ && !c->enableCalled_ && activeInHierarchy()) {
         c->enableCalled_ = true;
         c->onEnable();
-        if (!c->started_) engine.componentEnabled(*c);
+        if (!c->started_) host.componentEnabled(*c);
       }
     }
   } else {
-    engine.stopSequencesOf(*this);
+    host.stopSequencesOf(*this);
     for (size_t i = 0; i < components_.size(); ++i) {
       Component* c = components_[i].get();
       if (c->alive() && c->enableCalled_) {
@@ -165,14 +164,14 @@ Component& SceneObject::addComponent(std::unique_ptr<Component> component) {
   ref.object_ = this;
   components_.push_back(std::move(component));
   if (scene_->live() && activeInHierarchy()) {
-    Engine& engine = scene_->engine();
+    SceneHost& host = scene_->host();
     ref.created_ = true;
-    engine.componentCreated(ref);
+    host.componentCreated(ref);
     ref.onCreate();
     if (ref.alive() && ref.enabled_ && activeInHierarchy()) {
       ref.enableCalled_ = true;
       ref.onEnable();
-      engine.componentEnabled(ref);
+      host.componentEnabled(ref);
     }
   }
   return ref;
@@ -182,18 +181,18 @@ void SceneObject::destroy() {
   if (!alive()) return;
   if (scene_->live() && activeInHierarchy()) propagateActivation(false);
   endLifeRecursive();
-  scene_->engine().retire(detachFromOwner());
+  scene_->host().retire(detachFromOwner());
 }
 
 void SceneObject::endLifeRecursive() {
-  Engine& engine = scene_->engine();
-  engine.stopSequencesOf(*this);
+  SceneHost& host = scene_->host();
+  host.stopSequencesOf(*this);
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     if (!c->alive()) continue;
     if (c->created_) c->onDestroy();
-    engine.stopSequencesOf(*c);
-    engine.componentDestroyed(*c);
+    host.stopSequencesOf(*c);
+    host.componentDestroyed(*c);
     c->endLife();
   }
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->endLifeRecursive();

@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 

@@ -177,6 +177,20 @@ Selectable* UiSystem::controlAt(const UiFrame& frame, Vector2 position) {
   return nullptr;
 }
 
+bool UiSystem::tapReaches(Engine& engine, const Selectable& control) {
+  if (!control.usable()) return false;
+  UiFrame frame = layout(engine);
+  const UiNode* node = frame.find(control.object());
+  if (!node || !node->visible) return false;
+  const Rect& rect = node->placement.screen;
+  return controlAt(frame, {rect.x + rect.width / 2, rect.y + rect.height / 2}) == &control;
+}
+
+bool UiSystem::holdsFinger(int fingerId) const {
+  auto found = pointers_.find(fingerId);
+  return found != pointers_.end() && found->second.control;
+}
+
 void UiSystem::focus(InputField* field) {
   InputField* previous = focused_.get();
   if (previous == field) return;

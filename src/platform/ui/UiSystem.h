@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -58,6 +58,13 @@ class UiSystem : public EngineSystem {
   // The front-most usable control at a screen position, or nullptr (nothing there, or a
   // plain image in front).
   static Selectable* controlAt(const UiFrame& frame, Vector2 position);
+  // Whether a tap on the middle of `control` would reach it now: it is usable and nothing in
+  // front takes or blocks the tap (so a shortcut key never presses a control under a panel).
+  static bool tapReaches(Engine& engine, const Selectable& control);
+
+  // Whether the finger went down on a control, which then owns it until it lifts: a tap on a
+  // button is no swipe for the game.
+  bool holdsFinger(int fingerId) const;
 
   // The input field being edited, if any. A window shows the on-screen keyboard while
   // textInputActive() is true.

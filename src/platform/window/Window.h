@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/core/Engine.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/runtime/Engine.h"
 
 union SDL_Event;
 struct SDL_Window;

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Scene.h"
+#include "platform/scene/SceneHost.h"
 #include "platform/scene/Sequence.h"
 
 namespace barn {
@@ -61,13 +63,6 @@ struct EngineSettings {
   bool developer = false;
 };
 
-// The size of the view in pixels, as the game reads it (portrait, phone-like by default).
-struct Screen {
-  int width = 540;
-  int height = 960;
-  float pixelsPerPoint = 1.0f;  // high-DPI displays report more than one pixel per point
-};
-
 // The engine: scenes, the frame loop, time, timed sequences, systems. One frame:
 //   1. input is fed;
 //   2. pending onStart hooks;
@@ -80,11 +75,13 @@ struct Screen {
 //   8. each system's render;
 //   9. a scene load requested during the frame (the old scene goes, the new one goes live);
 //  10. destroyed objects are released; each system's frameEnded.
-// Components are called in the order they were created (scene order, depth first).
-class Engine {
+// Components are called in the order they were created (scene order, depth first). When a hook
+// throws, the rest of steps 1 to 8 is skipped, steps 9 and 10 still run, and frame() then
+// rethrows the first exception: the engine is ready for the next frame.
+class Engine final : public SceneHost {
  public:
   explicit Engine(EngineSettings settings = {});
-  ~Engine();
+  ~Engine() override;
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
@@ -162,16 +159,15 @@ class Engine {
   void applicationPaused(bool paused);
 
   // --- Used by scene objects and components ---
-  void componentCreated(Component& component);
-  // An enabled, never started component waits for its onStart.
-  void componentEnabled(Component& component);
-  void componentDestroyed(Component& component);
-  void retire(std::unique_ptr<SceneObject> object);
-  void retire(std::unique_ptr<Component> component);
-  SequenceId startSequence(Component& owner, Sequence sequence);
-  void stopSequence(SequenceId id);
-  void stopSequencesOf(const Component& owner);
-  void stopSequencesOf(const SceneObject& object);
+  void componentCreated(Component& component) override;
+  void componentEnabled(Component& component) override;
+  void componentDestroyed(Component& component) override;
+  void retire(std::unique_ptr<SceneObject> object) override;
+  void retire(std::unique_ptr<Component> component) override;
+  SequenceId startSequence(Component& owner, Sequence sequence) override;
+  void stopSequence(SequenceId id) override;
+  void stopSequencesOf(const Component& owner) override;
+  void stopSequencesOf(const SceneObject& object) override;
   size_t runningSequenceCount() const;
   bool inFrame() const { return inFrame_; }
 
@@ -185,6 +181,8 @@ class Engine {
     bool running = false;
   };
 
+  // Steps 1 to 8 of a frame.
+  void runFrameSteps(float deltaTime);
   void runPendingStarts();
   void runSequences();
   // Resumes once; returns false when the sequence has ended (finished, failed or cancelled).

@@ -1,6 +1,8 @@
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <exception>
 #include <stdexcept>
 
 #include "platform/reflect/TypeRegistry.h"
@@ -52,6 +54,15 @@ Engine::~Engine() {
   if (currentEngine == this) currentEngine = previous_;
 }
 
+// Scenes and components know their engine only as a host; the engine is the one host there is.
+Engine& Scene::engine() const {
+  return static_cast<Engine&>(host_);
+}
+
+Engine& Component::engine() const {
+  return object_->scene()->engine();
+}
+
 Engine& Engine::current() {
   if (!currentEngine) throw std::logic_error("no engine is running");
   return *currentEngine;
@@ -80,6 +91,43 @@ void Engine::frame(float deltaTime) {
   currentEngine = this;
   inFrame_ = true;
 
+  // A hook that throws skips the rest of the frame's steps, but the frame still ends (a
+  // requested scene change, the release of destroyed objects), so the next frame runs
+  // normally; the caller then hears of the first failure.
+  std::exception_ptr failure;
+  auto guarded = [&failure](auto&& step) {
+    try {
+      step();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  };
+
+  guarded([&] { runFrameSteps(deltaTime); });
+  time_.inFixedStep = false;
+  time_.deltaTime = std::min(deltaTime, time_.maximumDeltaTime);
+
+  ++time_.frameCount;
+  inFrame_ = false;
+
+  guarded([&] {
+    if (!pendingLoad_.empty()) {
+      std::string name = std::exchange(pendingLoad_, {});
+      auto operation = std::exchange(pendingOperation_, nullptr);
+      performSceneLoad(name, operation);
+    } else if (pendingOperation_) {
+      // An asynchronous load asked for this frame: it completes between this frame and the next.
+      pendingLoad_ = pendingOperation_->sceneName;
+    }
+  });
+
+  releaseRetired();
+  for (size_t i = 0; i < systems_.size(); ++i) guarded([&] { systems_[i]->frameEnded(); });
+  currentEngine = outer ? outer : this;
+  if (failure) std::rethrow_exception(failure);
+}
+
+void Engine::runFrameSteps(float deltaTime) {
   time_.unscaledDeltaTime = deltaTime;
   float step = std::min(deltaTime, time_.maximumDeltaTime);
   time_.deltaTime = step;
@@ -108,22 +156,6 @@ void Engine::frame(float deltaTime) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->animate(step);
   forEachLive([](Component& c) { c.onLateUpdate(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->render();
-
-  ++time_.frameCount;
-  inFrame_ = false;
-
-  if (!pendingLoad_.empty()) {
-    std::string name = std::exchange(pendingLoad_, {});
-    auto operation = std::exchange(pendingOperation_, nullptr);
-    performSceneLoad(name, operation);
-  } else if (pendingOperation_) {
-    // An asynchronous load asked for this frame: it completes between this frame and the next.
-    pendingLoad_ = pendingOperation_->sceneName;
-  }
-
-  releaseRetired();
-  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameEnded();
-  currentEngine = outer ? outer : this;
 }
 
 void Engine::runPendingStarts() {
@@ -131,11 +163,18 @@ void Engine::runPendingStarts() {
   // creates another cannot hang the frame.
   for (int round = 0; round < 64 && !pendingStart_.empty(); ++round) {
     std::vector<Ref<Component>> batch = std::exchange(pendingStart_, {});
-    for (auto& ref : batch) {
-      Component* c = ref.get();
+    for (size_t i = 0; i < batch.size(); ++i) {
+      Component* c = batch[i].get();
       if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
       c->started_ = true;
-      c->onStart();
+      try {
+        c->onStart();
+      } catch (...) {
+        // The components after the one that threw still start, first thing next time.
+        pendingStart_.insert(pendingStart_.begin(), batch.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                             batch.end());
+        throw;
+      }
     }
   }
 }
