@@ -12,11 +12,12 @@
 #include "persistence/JsonLoad.h"
 #include "persistence/SOLogoHoofrun.h"
 #include "platform/content/AssetStore.h"
-#include "platform/core/Engine.h"
 #include "platform/device/Device.h"
+#include "platform/runtime/Engine.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PlayerControl.h"
+#include "support/ControlTaps.h"
 #include "support/HeadlessGame.h"
 #include "support/LevelSolutions.h"
 #include "support/ScriptedPlayer.h"
@@ -69,16 +70,12 @@ class ADSManangerThreadTest : public ::testing::Test {
       engine.frame(1.0f / 60);
     }
   }
-  // Taps the front-most usable control whose binding names `binding`, as a finger would.
+  // Taps the usable control whose binding names `binding`, as a finger would.
   void tap(const std::string& binding) {
     for (auto& control : dumpControls(engine)) {
       if (control.value("binding", "").find(binding) == std::string::npos) continue;
       if (!control.value("active", false) || !control.value("interactable", false)) continue;
-      auto rect = control["rect"];
-      Vector2 centre{rect[0].get<float>() + rect[2].get<float>() / 2,
-                     rect[1].get<float>() + rect[3].get<float>() / 2};
-      player.touches.push_back({TouchPhase::Began, centre});
-      player.touches.push_back({TouchPhase::Ended, centre});
+      ASSERT_TRUE(tapControl(engine, player, control["path"]));
       run(3.0f / 60);  // down, up (the control acts), and a frame for what it shows
       return;
     }

@@ -12,7 +12,7 @@
 #include "game/GameManager.h"
 #include "persistence/JsonLoad.h"
 #include "platform/analytics/JsonLinesAnalytics.h"
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 #include "platform/storage/Storage.h"
 #include "support/HeadlessGame.h"
 #include "support/LevelSolutions.h"

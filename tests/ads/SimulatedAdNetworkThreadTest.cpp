@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/ads/SimulatedAdNetwork.h"
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/ads/AdEvent.h"
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/core/Engine.h"
+#include "platform/runtime/Engine.h"
 
 namespace barn {
 
