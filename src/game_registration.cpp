@@ -5,6 +5,8 @@
 #include "ads/MainThreadWorker.h"
 #include "ads/VideoAdOverlay.h"
 #include "ads/VideoAdScreen.h"
+#include "audio/SOSoundManager.h"
+#include "audio/SoundManager.h"
 #include "audio/VibrationTest.h"
 #include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
@@ -15,6 +17,7 @@
 #include "mechanics/CoinCollectable.h"
 #include "mechanics/Collectables.h"
 #include "mechanics/FatherBoresHunter.h"
+#include "mechanics/Portal.h"
 #include "mechanics/RelectCannon.h"
 #include "mechanics/SawBehaviour.h"
 #include "mechanics/SawHandler.h"
@@ -52,6 +55,8 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addAsset<SOPlayer>("SOPlayer");
   registry.addAsset<SOLogoHoofrun>("SOLogoHoofrun");
   registry.addAsset<TimeTransistorSO>("TimeTransistorSO");
+  registry.addAsset<SOSoundManager>("SOSoundManager");
+  registry.addComponent<SoundManager>("SoundManager");
   registry.addComponent<ShopSistem>("ShopSistem");
   registry.addComponent<LevelLoader>("LevelLoader");
   registry.addComponent<CameraHandlerV1>("CameraHandlerV1");
@@ -74,6 +79,7 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<RelectCannon>("RelectCannon");
   registry.addComponent<FatherBoresHunter>("FatherBoresHunter");
   registry.addComponent<BoresHunter>("BoresHunter");
+  registry.addComponent<Portal>("Portal");
   registry.addComponent<VibrationTest>("VibrationTest");
 }
 

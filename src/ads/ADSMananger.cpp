@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ads/MainThreadWorker.h"
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "persistence/JsonLoad.h"
 #include "persistence/SOLogoHoofrun.h"
@@ -530,6 +531,7 @@ void ADSMananger::onUpdate() {
 Sequence ADSMananger::ActiveDoubleCoinsOneTap() {
   if (GameManager* game = GameManager::instance.get()) game->DoubleCoins();
   co_await wait(0.3f);
+  if (SoundManager* sound = SoundManager::instance.get()) sound->DoubleCoins();
   if (UIManager* hud = UIManager::instance.get()) {
     hud->WinActiveAnimButton(false);
     if (Animator* background = hud->anWinBackGround.get()) {

@@ -37,6 +37,7 @@ struct Options {
   std::string inputFile;
   std::string dumpFile;
   std::string screenshotFile;
+  std::string recordAudioFile;
   std::string contentDir;
   std::string dataDir;
   bool offline = false;
@@ -78,6 +79,11 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
   app.add_option("--screenshot", options.screenshotFile,
                  "Render offscreen after the last frame and save a PNG")
       ->check(kNotEmpty);
+  auto* recordAudio =
+      app.add_option(
+             "--record-audio", options.recordAudioFile,
+             "Headless: write what the game played, mixed as a player hears it, to a WAV file (in game time)")
+          ->check(kNotEmpty);
   app.add_option("--content", options.contentDir, "The content folder")->check(CLI::ExistingDirectory);
   app.add_option("--data-dir", options.dataDir, "The folder for save files and preferences")
       ->check(kNotEmpty);
@@ -116,7 +122,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
   else if (headless)
     options.mode = Mode::Headless;
   if (options.mode == Mode::Window) {
-    for (const CLI::Option* option : {frames, frameTime, input, dump}) {
+    for (const CLI::Option* option : {frames, frameTime, input, dump, recordAudio}) {
       if (option->count() > 0) {
         complain("{} needs --headless or --screenshot", option->get_name());
         return 2;
@@ -173,10 +179,27 @@ void runFrames(Engine& engine, const Options& options) {
 // Starts the first scene; false (reported) when it cannot be loaded.
 using SceneStarter = std::function<bool()>;
 
+// Writes the recorder's mix of the run; without a recorder (OpenAL could not make one) it says
+// so and fails rather than leave a silent file that looks like a recording.
+bool writeRecording(Engine& engine, const std::string& target) {
+  AudioSystem* audio = engine.system<AudioSystem>();
+  if (!audio || audio->output() != AudioOutput::Recorder) {
+    complain("no sound could be recorded (see the log above); {} was not written", target);
+    return false;
+  }
+  std::string error;
+  if (!audio->saveRecording(target, error)) {
+    complain("cannot write the recording to {}: {}", target, error);
+    return false;
+  }
+  return true;
+}
+
 int runHeadless(Engine& engine, const Options& options, const SceneStarter& startScene) {
   if (!startScene()) return 1;
   runFrames(engine, options);
   if (!options.dumpFile.empty() && !writeDump(engine, options.dumpFile)) return 1;
+  if (!options.recordAudioFile.empty() && !writeRecording(engine, options.recordAudioFile)) return 1;
   return 0;
 }
 
@@ -213,6 +236,7 @@ int runScreenshot(Engine& engine, const Options& options, const SceneStarter& st
     return 1;
   }
   if (!options.dumpFile.empty() && !writeDump(engine, options.dumpFile)) return 1;
+  if (!options.recordAudioFile.empty() && !writeRecording(engine, options.recordAudioFile)) return 1;
   return 0;
 }
 
@@ -230,7 +254,10 @@ int run(const Options& options) {
   setup.device.randomSeed = options.randomStart;
   setup.ads = options.ads;
   setup.ads.randomSeed = options.randomStart;
-  if (options.mode != Mode::Window) setup.audio.output = AudioOutput::Silent;
+  // Headless runs are silent unless they record: the recorder mixes each frame's worth of sound
+  // in step with game time.
+  if (options.mode != Mode::Window)
+    setup.audio.output = options.recordAudioFile.empty() ? AudioOutput::Silent : AudioOutput::Recorder;
 
   EngineSettings settings;
   settings.headless = options.mode != Mode::Window;

@@ -7,9 +7,11 @@
 
 #include "ads/ADSMananger.h"
 #include "ads/AppOpenReport.h"
+#include "audio/SoundManager.h"
 #include "persistence/JsonLoad.h"
 #include "persistence/SOLogoHoofrun.h"
 #include "platform/animation/Animator.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/device/Device.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/Controls.h"
@@ -90,7 +92,15 @@ void GameManager::reflect(TypeBuilder<GameManager>& type) {
       .operation("ConfigBaterry", &GameManager::ConfigBaterry)
       .operation("ActiveHard", &GameManager::ActiveHard)
       .operation("CoinsInSocialMedia", &GameManager::CoinsInSocialMedia)
-      .operation("RateUs", &GameManager::RateUs);
+      .operation("RateUs", &GameManager::RateUs)
+      .operation("PayRevive", &GameManager::PayRevive)
+      .operation("ClockTime", &GameManager::ClockTime)
+      .operation("SfxActive", &GameManager::SfxActive)
+      .operation("ButtonPress", &GameManager::ButtonPress)
+      .operation("OtherAudioClipPressButton", &GameManager::OtherAudioClipPressButton)
+      .operation("VolOtherAudioClipPressButton", &GameManager::VolOtherAudioClipPressButton)
+      .operation("PitchOtherAudioClipPressButton", &GameManager::PitchOtherAudioClipPressButton)
+      .operation("DownVolMusic", &GameManager::DownVolMusic);
 }
 
 // --- Start of a level ---
@@ -132,6 +142,7 @@ void GameManager::onStart() {
   StartBaterry();
   LoadStringsPlay();
   dead = false;
+  DownVolMusic(false);
   ActiveHardObjects();
   // The menu reports the app open when it starts; a game without a menu reports it from its first
   // level scene (the analytics client is not initialised before that).
@@ -345,6 +356,10 @@ void GameManager::WinGame() {
   endGame = true;
   if (myPlayer) myPlayer->WinAnimationPlay();
   if (winGameParticles) winGameParticles->setActive(true);
+  if (SoundManager* sound = SoundManager::instance.get()) {
+    sound->WinAudio(1.0f);
+    sound->WinVolDownMusic();
+  }
   UIManager* hud = UIManager::instance.get();
   if (hud) {
     hud->desabledTime = false;
@@ -607,6 +622,40 @@ void GameManager::CoinsInSocialMedia(int32_t socialMedia) {
 
 void GameManager::RateUs(std::string site) {
   if (Device* device = engine().system<Device>()) device->openUrl(site);
+}
+
+// --- Sound, for the level's controls ---
+
+void GameManager::PayRevive() {
+  if (SoundManager* sound = SoundManager::instance.get()) sound->PayRevive();
+}
+
+void GameManager::ClockTime(bool active) {
+  if (SoundManager* sound = SoundManager::instance.get()) sound->ClockTime(active);
+}
+
+void GameManager::SfxActive(bool active) {
+  if (SoundManager* sound = SoundManager::instance.get()) sound->SfxActive(active);
+}
+
+void GameManager::ButtonPress() {
+  if (SoundManager* sound = SoundManager::instance.get()) sound->ButtonPress();
+}
+
+void GameManager::OtherAudioClipPressButton(AudioClip* aclip) {
+  if (SoundManager* sound = SoundManager::instance.get()) sound->OtherAudioClipPressButton(aclip);
+}
+
+void GameManager::VolOtherAudioClipPressButton(float volume) {
+  if (SoundManager* sound = SoundManager::instance.get()) sound->VolOtherAudioClipPressButton(volume);
+}
+
+void GameManager::PitchOtherAudioClipPressButton(float pitch) {
+  if (SoundManager* sound = SoundManager::instance.get()) sound->PitchOtherAudioClipPressButton(pitch);
+}
+
+void GameManager::DownVolMusic(bool dowm) {
+  if (SoundManager* sound = SoundManager::instance.get()) sound->DownVolMusic(dowm);
 }
 
 }  // namespace barn

@@ -7,6 +7,7 @@
 
 namespace barn {
 
+class AudioClip;
 class Light;
 class Animator;
 class PlayerControl;
@@ -130,6 +131,16 @@ class GameManager : public Component {
   void ActiveHard(bool active);
   void CoinsInSocialMedia(int32_t socialMedia);
   void RateUs(std::string site);
+
+  // Sound, for the level's controls (nothing without a live sound manager)
+  void PayRevive();
+  void ClockTime(bool active);
+  void SfxActive(bool active);
+  void ButtonPress();
+  void OtherAudioClipPressButton(AudioClip* aclip);
+  void VolOtherAudioClipPressButton(float volume);
+  void PitchOtherAudioClipPressButton(float pitch);
+  void DownVolMusic(bool dowm);
 
   void onCreate() override;
   void onStart() override;

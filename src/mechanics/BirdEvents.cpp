@@ -1,5 +1,6 @@
 #include "mechanics/BirdEvents.h"
 
+#include "audio/SoundManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/Collider.h"
 #include "player/PlayerControl.h"
@@ -15,6 +16,7 @@ void BirdEvents::onTriggerStay(Collider& other) {
   PlayerControl* player = PlayerControl::instance.get();
   if (!player || !player->activeCollision || !blCollisionPlayer) return;
   if (myAnimator) myAnimator->play("birdAtivado");
+  if (SoundManager* sound = SoundManager::instance.get()) sound->BirdUp();
   blCollisionPlayer = false;
 }
 

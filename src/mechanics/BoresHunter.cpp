@@ -103,12 +103,21 @@ Sequence BoresHunter::ActiveKnematic() {
   if (RigidBody* body = myRB.get()) body->setKinematic(false);
 }
 
-void BoresHunter::RemovePosPortal(Vector3 portalPos) {
-  if (listPosTrans.empty()) return;
+bool BoresHunter::RemovePosPortal(Vector3 portalPos) {
+  if (listPosTrans.empty()) return false;
   const Vector3 first = listPosTrans.front();
-  if (roundHalfToEven(first.x) == roundHalfToEven(portalPos.x) &&
-      roundHalfToEven(first.z) == roundHalfToEven(portalPos.z))
-    listPosTrans.erase(listPosTrans.begin());
+  if (roundHalfToEven(first.x) != roundHalfToEven(portalPos.x) ||
+      roundHalfToEven(first.z) != roundHalfToEven(portalPos.z))
+    return false;
+  listPosTrans.erase(listPosTrans.begin());
+  return true;
+}
+
+void BoresHunter::TakeFirstPoint() {
+  if (listPosTrans.empty())
+    SwitchPublicListPos();
+  else
+    nextPosBores = listPosTrans.front();
 }
 
 }  // namespace barn

@@ -40,7 +40,10 @@ class BoresHunter : public Component {
   void BoresMove();
   void NextPosAdd(Vector3 position);
   void ActiveBoris();
-  void RemovePosPortal(Vector3 portalPos);
+  // Removes entry 0 when it is the portal's cell; true when it did.
+  bool RemovePosPortal(Vector3 portalPos);
+  // Heads for entry 0 as it stands (after a portal took its own point away).
+  void TakeFirstPoint();
 
  private:
   Sequence ActiveKnematic();

@@ -1,5 +1,6 @@
 #include "mechanics/CannonAttack.h"
 
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/SawProjectCannok.h"
 #include "persistence/JsonLoad.h"
@@ -84,7 +85,7 @@ void CannonAttack::onFixedUpdate() {
 Sequence CannonAttack::StartNextScene() {
   play("CanhaoAtirando");
   co_await wait(fireRate);
-  // The cannon's firing sound belongs here, at the launch.
+  if (SoundManager* sound = SoundManager::instance.get()) sound->CannonFire();
   for (const Ref<SceneObject>& entry : sawList) {
     SceneObject* blade = entry.get();
     if (!blade || blade->activeSelf()) continue;

@@ -1,5 +1,6 @@
 #include "mechanics/CoinCollectable.h"
 
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "persistence/SOLogoHoofrun.h"
 #include "platform/animation/Animator.h"
@@ -82,6 +83,7 @@ void CoinCollectable::Collect() {
   GameManager* manager = GameManager::instance.get();
   if (manager && manager->verificationActiveCoin) manager->CoinsAdd(multiplierCoins);
   ActiveBoolInSo();
+  if (SoundManager* sound = SoundManager::instance.get()) sound->Colectables();
   if (myAnim) myAnim->play("Collected");
   actived = false;
 }

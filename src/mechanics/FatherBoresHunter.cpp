@@ -1,5 +1,6 @@
 #include "mechanics/FatherBoresHunter.h"
 
+#include "audio/SoundManager.h"
 #include "mechanics/BoresHunter.h"
 
 namespace barn {
@@ -30,6 +31,7 @@ void FatherBoresHunter::ActiveAllBoris() {
 }
 
 Sequence FatherBoresHunter::ActiveAllBorisEnum() {
+  if (SoundManager* sound = SoundManager::instance.get()) sound->WolfHowl();
   co_await wait(timeActiveBoris);
   for (const Ref<BoresHunter>& hunter : boresHunter)
     if (BoresHunter* h = hunter.get()) h->ActiveBoris();

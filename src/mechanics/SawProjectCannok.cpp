@@ -1,5 +1,6 @@
 #include "mechanics/SawProjectCannok.h"
 
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/CannonAttack.h"
 #include "mechanics/RelectCannon.h"
@@ -109,7 +110,7 @@ Sequence SawProjectCannok::ReflectEnumSawCannon() {
 }
 
 Sequence SawProjectCannok::Reflect(float stillFor) {
-  // The receiving sound belongs here, as the blade stops.
+  if (SoundManager* sound = SoundManager::instance.get()) sound->CanninRecive();
   if (SceneObject* visible = childSaw.get()) visible->setActive(false);
   setBoxOffAfterContacts();
   block = false;
@@ -126,6 +127,7 @@ Sequence SawProjectCannok::Reflect(float stillFor) {
 Sequence SawProjectCannok::DestroyAnim() {
   if (Animator* animator = myAnim.get()) animator->play("DestroiSerra");
   setBoxOffAfterContacts();
+  if (SoundManager* sound = SoundManager::instance.get()) sound->Explose();
   co_await wait(timeDestroiAnim);
   if (Animator* animator = myAnim.get()) animator->play("activated");
   if (CannonAttack* cannon = cannonAttack.get()) cannon->desabledFireRate = true;
@@ -139,6 +141,7 @@ Sequence SawProjectCannok::DestroyAnim() {
 }
 
 Sequence SawProjectCannok::DetroyAnimPlay() {
+  if (SoundManager* sound = SoundManager::instance.get()) sound->Explose();
   setBoxOffAfterContacts();
   if (Animator* animator = myAnim.get()) animator->play("DestroiSerra");
   co_await wait(timeDestroiAnim);

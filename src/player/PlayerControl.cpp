@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "ads/ADSMananger.h"
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/FatherBoresHunter.h"
+#include "mechanics/Portal.h"
 #include "persistence/JsonLoad.h"
 #include "persistence/SOLogoHoofrun.h"
 #include "persistence/SOPlayer.h"
@@ -447,6 +449,7 @@ void PlayerControl::onContactBegin(const Contact& contact) {
   if (!other) return;
   if (other->compareTag("Wall")) {
     if (desabledImpactSfx) {
+      if (SoundManager* sound = SoundManager::instance.get()) sound->ShockWall();
       desabledImpactSfx = false;
       startSequence(ImpactSfxCooldown());
     }
@@ -471,7 +474,10 @@ void PlayerControl::onContactBegin(const Contact& contact) {
   if ((other->compareTag("Damage") || other->compareTag("Hunter")) && !win) {
     DeathPlayer(0);
     if (psTrail) psTrail->stop();
-    if (sfxDeathPlayer) sfxDeathPlayer = false;
+    if (sfxDeathPlayer) {
+      if (SoundManager* sound = SoundManager::instance.get()) sound->LoseGame();
+      sfxDeathPlayer = false;
+    }
   }
   if (other->compareTag("ET")) {
     VelocityZeroPause();
@@ -501,6 +507,10 @@ void PlayerControl::onContactBegin(const Contact& contact) {
     VelocityZeroPause();
     if (psTrail) psTrail->stop();
   }
+  // A portal takes the animal only now, after every rule above: the wall rule must not hand the
+  // input back to an animal that has vanished into the portal.
+  if (Portal* portal = other->getComponent<Portal>(); portal && portal->isActiveAndEnabled())
+    portal->PlayerEntry(*this);
 }
 
 void PlayerControl::onTriggerEnter(Collider& other) {
@@ -514,7 +524,10 @@ void PlayerControl::onTriggerEnter(Collider& other) {
   if (other.object().compareTag("Win")) {
     if (GameManager* gm = manager()) gm->WinGame();
   }
-  if (other.object().compareTag("Colectable")) ActiveBuffGate(true);
+  if (other.object().compareTag("Colectable")) {
+    if (SoundManager* sound = SoundManager::instance.get()) sound->Colectables();
+    ActiveBuffGate(true);
+  }
 }
 
 void PlayerControl::AddPositionPlayerInBoris() {
@@ -543,6 +556,7 @@ void PlayerControl::DeathPlayer(int32_t /*deathNumber*/) {
   if (myRb) myRb->setVelocity(Vector3::zero());
   DesabledMyBoxs(false);
   ActiveAnimAndDesabledBoxStick();
+  if (SoundManager* sound = SoundManager::instance.get()) sound->DownVolMusic(true);
   GameManager* gm = manager();
   if (gm && gm->intSubFases == 1) {
     gm->AfterDeathSelectX(1.8f);

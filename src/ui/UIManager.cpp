@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ads/MainThreadWorker.h"
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "persistence/JsonLoad.h"
 #include "platform/core/Log.h"
@@ -157,13 +158,22 @@ void UIManager::onUpdate() {
   DebugScreenUpdate();
   GameManager* game = GameManager::instance.get();
   bool skipOffered = popUpWatchAdsNextLevel && popUpWatchAdsNextLevel->activeInHierarchy();
-  if (game && game->endGame && desabledTime && activeRessurectionClockTime && !skipOffered) {
+  SoundManager* sound = SoundManager::instance.get();
+  bool counting = game && game->endGame && desabledTime && activeRessurectionClockTime && !skipOffered;
+  if (counting) {
     afterDeathChooseTime -= engine().time().deltaTime;
+    if (sound) sound->ClockTime(true);
     if (Text* text = textTimeAfterDeath.get()) text->SetText(FormatSeconds(afterDeathChooseTime));
+  } else if (clockCounting_ && sound) {
+    // Leaving the death panel by any of its buttons (paying, giving up, a video) or holding the
+    // count stops the ticking too, not only the count running out.
+    sound->ClockTime(false);
   }
+  clockCounting_ = counting;
   if (afterDeathChooseTime <= 0) {
     desabledTime = false;
     if (game) game->AfterDeathSelectX(0.4f);
+    if (sound) sound->ClockTime(false);
   }
 }
 
@@ -307,10 +317,15 @@ void UIManager::PitchTime() {
   else
     return;  // above 8 and through the fourth second the clock keeps its pitch
   clockTimePitch = pitch;
+  if (SoundManager* sound = SoundManager::instance.get()) sound->PitchClockTime(pitch);
 }
 
 void UIManager::SetActiveClockTime(bool value) {
   activeRessurectionClockTime = value;
+  if (SoundManager* sound = SoundManager::instance.get()) {
+    sound->SetClockTimeActive(value);
+    sound->ClockTime(value);
+  }
 }
 
 void UIManager::SetActiveTime(bool desabled) {

@@ -178,6 +178,7 @@ class UIManager : public Component {
   void queue(std::function<void()> work);
   // Copied into queued jobs (possibly on another thread), so that a job outliving the HUD does nothing.
   Ref<UIManager> self_{this};
+  bool clockCounting_ = false;  // the countdown ran in the last frame (its clock is ticking)
   DebugScreen debugScreen_;
 };
 

@@ -33,11 +33,12 @@ class ADSManangerThreadTest : public ::testing::Test {
  protected:
   void start(AdNetworkSettings ads = {.fill = 1, .latency = 0.02f, .fail = 0, .videoLength = 1},
              bool online = true) {
-    dataDir = setUpHeadlessGame(engine, BARNSLIDE_CONTENT_DIR, "ads", [&](GameSetup& setup) {
-      setup.ads = ads;
-      setup.ads.randomSeed = 11;
-      setup.device.internetReachable = online;
-    });
+    dataDir =
+        setUpHeadlessGame(engine, BARNSLIDE_CONTENT_DIR, "ads", AudioOutput::Silent, [&](GameSetup& setup) {
+          setup.ads = ads;
+          setup.ads.randomSeed = 11;
+          setup.device.internetReachable = online;
+        });
     engine.setInputSource(&player);
   }
   void TearDown() override { removeDataFolder(dataDir); }

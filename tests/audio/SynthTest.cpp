@@ -167,5 +167,19 @@ TEST(SynthClipAsset, DescriptionBecomesAMonoClip) {
   EXPECT_THROW(makeSynthClip(json::parse(R"({"layers": 3})")), SynthError);
 }
 
+// A clip's length is known before its samples are made, and the samples it makes when asked are
+// exactly those the synthesiser renders, at that length.
+TEST(SynthClipAsset, SamplesMadeWhenFirstAskedMatchTheRender) {
+  const char* text = R"({"type": "SynthClip", "duration": 0.3, "layers": [
+                          {"wave": "saw", "frequency": 220, "frequencyEnd": 440, "duration": 0.2},
+                          {"wave": "noise", "frequency": 8000, "start": 0.1, "duration": 0.15}]})";
+  auto clip = makeSynthClip(json::parse(text));
+  std::vector<float> expected = renderSynth(parseSynth(json::parse(text)));
+  EXPECT_EQ(clip->frames(), expected.size());
+  EXPECT_NEAR(clip->length(), 0.3f, 1e-4f);
+  EXPECT_EQ(clip->samples(), expected);
+  EXPECT_EQ(&clip->samples(), &clip->samples());
+}
+
 }  // namespace
 }  // namespace barn

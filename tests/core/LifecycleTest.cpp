@@ -184,6 +184,44 @@ TEST_F(LifecycleTest, PersistentObjectSurvivesSceneLoads) {
   EXPECT_EQ(engine.find("Music"), kept);
 }
 
+// What a creation hook may do to its own object without its siblings losing their creation.
+enum class LeaveOnCreate { KeepAcrossLoads, Destroy };
+
+class Leaver : public Component {
+ public:
+  LeaveOnCreate how = LeaveOnCreate::Destroy;
+  void onCreate() override {
+    calls.push_back(object().name() + ":create");
+    if (how == LeaveOnCreate::Destroy) {
+      object().destroy();
+      return;
+    }
+    object().setParent(nullptr);
+    engine().keepAcrossLoads(object());
+  }
+};
+
+class LeavingSiblingTest : public LifecycleTest, public ::testing::WithParamInterface<LeaveOnCreate> {};
+
+TEST_P(LeavingSiblingTest, NextSiblingAndNextRootAreStillCreated) {
+  buildScene([](Scene& scene) {
+    SceneObject& parent = scene.createObject("Parent");
+    parent.createChild("Leaving").addComponent<Leaver>().how = GetParam();
+    addRecorder(parent.createChild("Next"), "next");
+    scene.createObject("LeavingRoot").addComponent<Leaver>().how = GetParam();
+    addRecorder(scene.createObject("NextRoot"), "nextRoot");
+  });
+  EXPECT_EQ(calls, (std::vector<std::string>{"Leaving:create", "next:create", "next:enable",
+                                             "LeavingRoot:create", "nextRoot:create", "nextRoot:enable"}));
+  EXPECT_EQ(engine.find("Leaving") != nullptr, GetParam() == LeaveOnCreate::KeepAcrossLoads);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeavingSiblingTest,
+                         ::testing::Values(LeaveOnCreate::KeepAcrossLoads, LeaveOnCreate::Destroy),
+                         [](const auto& testCase) {
+                           return testCase.param == LeaveOnCreate::Destroy ? "Destroyed" : "KeptAcrossLoads";
+                         });
+
 TEST_F(LifecycleTest, FindSkipsInactiveObjectsAndFindsByTag) {
   buildScene([](Scene& scene) {
     SceneObject& parent = scene.createObject("Parent");

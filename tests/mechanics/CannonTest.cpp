@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/CannonAttack.h"
 #include "mechanics/RelectCannon.h"
 #include "mechanics/SawProjectCannok.h"
 #include "persistence/JsonLoad.h"
 #include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ObjectTemplate.h"
 #include "platform/physics/Collider.h"
@@ -115,6 +117,30 @@ TEST_F(CannonTest, ABladeAgainstAWallExplodesAndTheCannonShootsAgain) {
   run(0.5f);
   EXPECT_TRUE(showing(attack)) << "the next blade flies from the muzzle";
   EXPECT_EQ(blade(attack).posNextx, 1);
+}
+
+// With the game's sound manager present: the launches, a reflector's catch and a break each play
+// their sound, when they happen.
+TEST_F(CannonTest, LaunchCatchAndBreakPlayTheirSounds) {
+  place("templates/level/SoundManager.json", {0, 0, 0});
+  ASSERT_TRUE(SoundManager::instance);
+  SoundManager& sound = *SoundManager::instance;
+  CannonAttack& towardsReflector = cannon({0, 0, 0}, CannonAttack::Direction::east, 1);
+  place("templates/devices/ReflectCannon.json", {4, 0, 0});
+  CannonAttack& towardsWall = cannon({0, 0, 10}, CannonAttack::Direction::east, 1);
+  wall({4, 0, 10});
+  auto plays = [](const Ref<AudioSource>& source) { return source->playCount(); };
+  run(0.5f - kFrame);
+  EXPECT_EQ(plays(sound.asCannonFire), 0u) << "fired before the wait";
+  run(2 * kFrame);
+  EXPECT_EQ(plays(sound.asCannonFire), 2u) << "one launch sound per cannon";
+  EXPECT_EQ(plays(sound.asCannonRecive), 0u);
+  EXPECT_EQ(plays(sound.asExplose), 0u);
+  runUntilStopped(blade(towardsReflector));
+  EXPECT_EQ(plays(sound.asCannonRecive), 1u) << "the reflector's catch";
+  runUntilStopped(blade(towardsWall));
+  EXPECT_EQ(plays(sound.asExplose), 1u) << "the break on the wall";
+  EXPECT_TRUE(sound.asExplose->isPlaying());
 }
 
 TEST_F(CannonTest, BladeSpeedFollowsHardMode) {

@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "audio/SOSoundManager.h"
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/BoresHunter.h"
 #include "mechanics/FatherBoresHunter.h"
 #include "persistence/JsonLoad.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ObjectTemplate.h"
 #include "platform/physics/RigidBody.h"
@@ -194,6 +197,8 @@ TEST_F(HunterTest, TheFirstWallStopOfARealLevelWakesTheHunters) {
   run(1.0f);  // the loading screen lifts
   PlayerControl& pig = *engine.find("Player")->getComponent<PlayerControl>();
   EXPECT_FALSE(pig.firstChock);
+  AudioSource& howl = *SoundManager::instance->asWolfHowl;
+  uint64_t howls = howl.playCount();
   player.keys.push_back("Right");
   for (float t = 0; t < 2 && !(pig.activeCollision && t > 0.2f); t += kFrame) engine.frame(kFrame);
   ASSERT_TRUE(pig.activeCollision);
@@ -201,6 +206,8 @@ TEST_F(HunterTest, TheFirstWallStopOfARealLevelWakesTheHunters) {
   ASSERT_EQ(wolfHunter.listPosTrans.size(), 1u);
   EXPECT_TRUE(samePosition(wolfHunter.listPosTrans.back(), Vector3{7, 0, 2})) << "the snapped resting point";
   EXPECT_FALSE(wolfHunter.active);
+  EXPECT_EQ(howl.playCount(), howls + 1) << "the wolves howl as they wake";
+  EXPECT_EQ(howl.clip, SoundManager::instance->mySoSound->acWolfHowl);
   run(0.62f);
   EXPECT_TRUE(wolfHunter.active);
   EXPECT_TRUE(wolfHunter.myRB->isKinematic());

@@ -5,12 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/BirdEvents.h"
 #include "mechanics/Collectables.h"
 #include "platform/animation/AnimationClip.h"
 #include "platform/animation/Animator.h"
 #include "platform/animation/AnimatorController.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/physics/Collider.h"
 #include "platform/runtime/Engine.h"
 #include "player/PlayerControl.h"
@@ -84,7 +86,9 @@ TEST_F(PickupAndBirdRunTest, APickupOnTheWayHidesAndTheAnimalTakesItsPowerUp) {
   SceneObject& pickup = cellVolume("Power Up", start + Vector3{0, 0, 2}, "Colectable");
   pickup.addComponent<Collectables>();
   ASSERT_FALSE(pig().activeBuff);
+  uint64_t coinSounds = SoundManager::instance->asColectable->playCount();
   swipe("Up");
+  EXPECT_EQ(SoundManager::instance->asColectable->playCount(), coinSounds + 1) << "the pickup's sound";
   ASSERT_GT(pig().transform().position().z, start.z + 3) << "the swipe took the animal past the pickup";
   EXPECT_FALSE(pickup.activeSelf()) << "the pickup hides when the animal enters it";
   EXPECT_TRUE(pig().activeBuff) << "and the animal's own trigger handling still gives the power-up";
@@ -101,7 +105,10 @@ TEST_F(PickupAndBirdRunTest, ABirdFliesOnceWhenTheAnimalRestsInItsVolumeAndAgain
 
   BirdEvents& passed = bird("Bird On The Way", start + Vector3{0, 0, 2});
   BirdEvents& waiting = bird("Bird At The Wall", Vector3{std::round(rest.x), 0, std::round(rest.z)});
+  AudioSource& birdSound = *SoundManager::instance->asBirdUp;
+  uint64_t birdSounds = birdSound.playCount();
   swipe("Up");
+  EXPECT_EQ(birdSound.playCount(), birdSounds + 1) << "one bird flew: one bird sound";
   EXPECT_EQ(passed.myAnimator->currentState(), "Idle")
       << "a bird does not fly while the animal slides through";
   EXPECT_TRUE(passed.blCollisionPlayer);

@@ -16,7 +16,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "audio/SoundManager.h"
+#include "persistence/SOPlayer.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Wav.h"
 #include "platform/render/Texture.h"
+#include "platform/runner/Replay.h"
+#include "platform/runtime/Engine.h"
+#include "support/HeadlessGame.h"
+#include "support/LevelSolutions.h"
 
 extern char** environ;
 
@@ -253,6 +262,118 @@ TEST_F(RunnerTest, WindowWithoutADisplayFailsWithAMessage) {
   EXPECT_THAT(result.err, HasSubstr("cannot open a window"));
 }
 
+// Level 1A's first move of its solution, recorded from outside with --record-audio, against the
+// same frames with no move at all.
+class RecordAudioTest : public RunnerTest {
+ protected:
+  static constexpr int kFrames = 150;
+  static constexpr int kMoveFrame = 30;
+  static constexpr int kRate = 44100;
+  static constexpr int kSamplesPerFrame = kRate / 60;
+
+  void SetUp() override {
+    RunnerTest::SetUp();
+    std::ofstream(scratch / "move.replay") << kMoveFrame << " key " << levelSolution("1A").front() << "\n";
+  }
+  // The mono mix of a run of level 1A, with the move when `move`, in the data folder `data`.
+  std::vector<float> record(bool move, const std::string& data) {
+    fs::path wav = scratch / (data + (move ? "-move.wav" : "-still.wav"));
+    std::vector<std::string> args = {"--headless",
+                                     "--scene",
+                                     "FasesOficiais - 1A",
+                                     "--content",
+                                     BARNSLIDE_CONTENT_DIR,
+                                     "--data-dir",
+                                     (scratch / data).string(),
+                                     "--frames",
+                                     std::to_string(kFrames),
+                                     "--record-audio",
+                                     wav.string()};
+    if (move) args.insert(args.end(), {"--input", (scratch / "move.replay").string()});
+    RunResult result = run(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    WavData recorded;
+    std::string error;
+    EXPECT_TRUE(loadWav(wav, recorded, error)) << error;
+    EXPECT_EQ(recorded.sampleRate, kRate);
+    EXPECT_EQ(recorded.channels, 1);
+    EXPECT_EQ(recorded.samples.size(), static_cast<size_t>(kFrames * kSamplesPerFrame)) << "not in game time";
+    return recorded.samples;
+  }
+  // The frame in which the animal hits the wall, and the samples and volume of the skin's wall
+  // shock, from the same replay played in this process.
+  int wallShockFrame(std::vector<float>* shock, float* volume) {
+    Engine engine;
+    fs::path data = setUpHeadlessGame(engine, BARNSLIDE_CONTENT_DIR, "record-audio");
+    ReplayInput replay = ReplayInput::fromFile(scratch / "move.replay");
+    engine.setInputSource(&replay);
+    int found = -1;
+    if (engine.loadSceneNow("FasesOficiais - 1A")) {
+      AudioSource& source = *SoundManager::instance->asShockPlayer;
+      uint64_t plays = source.playCount();
+      for (int frame = 0; frame < kFrames && found < 0; ++frame) {
+        engine.frame(1.0f / 60);
+        if (source.playCount() != plays) found = frame;
+      }
+      *shock = SoundManager::instance->mySoPlayer->shockPlay->samples();
+      *volume = SoundManager::instance->mySoPlayer->volShockPlayer;
+    }
+    engine.setInputSource(nullptr);
+    removeDataFolder(data);
+    return found;
+  }
+  static double rms(const std::vector<float>& samples, size_t from, size_t to) {
+    double sum = 0;
+    for (size_t i = from; i < to && i < samples.size(); ++i)
+      sum += static_cast<double>(samples[i]) * samples[i];
+    return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0;
+  }
+};
+
+TEST_F(RecordAudioTest, WallShockIsHeardWhenTheAnimalHitsTheWallOverTheLevelMusic) {
+  std::vector<float> shock;
+  float volume = 0;
+  int hitFrame = wallShockFrame(&shock, &volume);
+  ASSERT_GT(hitFrame, kMoveFrame) << "the move never reached a wall";
+  ASSERT_FALSE(shock.empty());
+
+  std::vector<float> moved = record(true, "data");
+  std::vector<float> still = record(false, "data-still");
+  ASSERT_EQ(moved.size(), still.size());
+  // The same music in both runs: what the move added is what it played.
+  std::vector<float> added(moved.size());
+  for (size_t i = 0; i < moved.size(); ++i) added[i] = moved[i] - still[i];
+  size_t onset = 0;
+  while (onset < added.size() && std::fabs(added[onset]) < 1e-3f) ++onset;
+  size_t hit = static_cast<size_t>(hitFrame) * kSamplesPerFrame;
+  EXPECT_GE(onset, hit) << "a sound came before the wall";
+  EXPECT_LT(onset, hit + kSamplesPerFrame) << "the wall shock is not at the moment of the hit";
+
+  // What was added sounds like the skin's wall shock at its volume.
+  size_t window = std::min<size_t>(shock.size(), kRate / 10);
+  double expected = volume * rms(shock, 0, window);
+  EXPECT_NEAR(rms(added, hit, hit + window), expected, 0.2 * expected);
+  // And the level music goes on under it.
+  EXPECT_GT(rms(still, hit, hit + window), 0.02);
+}
+
+TEST_F(RecordAudioTest, RecordingIsSilentWithTheSoundSwitchedOff) {
+  // A first run makes the save; the player then switches the sound off in it.
+  RunResult first = run({"--headless", "--scene", "FasesOficiais - 1A", "--content", BARNSLIDE_CONTENT_DIR,
+                         "--data-dir", (scratch / "data").string()});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  fs::path save = scratch / "data" / "barnslide-save.json";
+  nlohmann::ordered_json saved = nlohmann::ordered_json::parse(readFile(save));
+  ASSERT_TRUE(saved.contains("sfxActive"));
+  saved["sfxActive"] = false;
+  std::ofstream(save, std::ios::trunc) << saved.dump(2);
+
+  std::vector<float> samples = record(true, "data");
+  float loudest = 0;
+  for (float sample : samples) loudest = std::max(loudest, std::fabs(sample));
+  EXPECT_LT(loudest, 1e-4f);
+}
+
 struct FailureCase {
   const char* label;
   std::vector<std::string> args;  // after the executable; "$CONTENT", "$DATA" and "$RUNNER" are filled in
@@ -299,6 +420,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"empty_dump_file", headless({"--dump", ""}), "--dump: the value is empty"},
         FailureCase{"empty_screenshot_file", headless({"--screenshot", ""}),
                     "--screenshot: the value is empty"},
+        FailureCase{"empty_record_audio_file", headless({"--record-audio", ""}),
+                    "--record-audio: the value is empty"},
         FailureCase{"empty_data_dir",
                     {"--headless", "--content", "$CONTENT", "--data-dir", ""},
                     "--data-dir: the value is empty"},
@@ -306,6 +429,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"scene_without_a_file", headless({"--scene", "Missing"}),
                     "scene 'Missing' failed to load"},
         FailureCase{"malformed_replay", headless({"--input", "$RUNNER/bad.replay"}), "bad.replay:3: "},
+        FailureCase{"record_audio_without_headless",
+                    {"--content", "$CONTENT", "--record-audio", "x.wav"},
+                    "--record-audio needs --headless"},
+        FailureCase{"record_audio_to_a_missing_folder",
+                    headless({"--record-audio", "/nonexistent/folder/x.wav"}),
+                    "cannot write the recording to /nonexistent/folder/x.wav"},
         FailureCase{"dump_without_headless",
                     {"--content", "$CONTENT", "--dump", "x.json"},
                     "--dump needs --headless"}),

@@ -8,7 +8,7 @@
 namespace barn {
 
 std::filesystem::path setUpHeadlessGame(Engine& engine, const std::filesystem::path& contentDir,
-                                        const std::string& purpose,
+                                        const std::string& purpose, AudioOutput audio,
                                         const std::function<void(GameSetup&)>& adjust) {
   Log::global().setEcho(false);
   Log::global().clear();
@@ -18,7 +18,7 @@ std::filesystem::path setUpHeadlessGame(Engine& engine, const std::filesystem::p
   GameSetup setup;
   setup.contentDir = contentDir;
   setup.dataDir = dataDir;
-  setup.audio.output = AudioOutput::Silent;
+  setup.audio.output = audio;
   if (adjust) adjust(setup);
   setUpGame(engine, setup);
   return dataDir;

@@ -20,6 +20,28 @@ AudioClip::AudioClip(int sampleRate, int channels, std::vector<float> samples)
   if (channels_ < 1 || channels_ > 2) throw std::invalid_argument("audio clip: one or two channels only");
   if (samples_.size() % static_cast<size_t>(channels_) != 0)
     throw std::invalid_argument("audio clip: the samples do not fill whole frames");
+  frames_ = samples_.size() / static_cast<size_t>(channels_);
+}
+
+AudioClip::AudioClip(int sampleRate, int channels, size_t frames, Renderer render)
+    : sampleRate_(sampleRate),
+      channels_(channels),
+      frames_(frames),
+      render_(std::move(render)),
+      serial_(nextSerial++) {
+  if (sampleRate_ <= 0) throw std::invalid_argument("audio clip: the sample rate must be positive");
+  if (channels_ < 1 || channels_ > 2) throw std::invalid_argument("audio clip: one or two channels only");
+}
+
+const std::vector<float>& AudioClip::samples() const {
+  std::call_once(rendered_, [this] {
+    if (!render_) return;
+    samples_ = render_();
+    // The length was promised before rendering: keep to it whatever the renderer gave.
+    samples_.resize(frames_ * static_cast<size_t>(channels_), 0.0f);
+    render_ = nullptr;
+  });
+  return samples_;
 }
 
 float AudioClip::length() const {
@@ -28,7 +50,10 @@ float AudioClip::length() const {
 
 std::unique_ptr<AudioClip> makeSynthClip(const nlohmann::json& description) {
   SynthDescription synth = parseSynth(description);
-  return std::make_unique<AudioClip>(synth.sampleRate, 1, renderSynth(synth));
+  size_t frames = synthFrames(synth);
+  int rate = synth.sampleRate;
+  return std::make_unique<AudioClip>(rate, 1, frames,
+                                     [synth = std::move(synth)] { return renderSynth(synth); });
 }
 
 std::unique_ptr<AudioClip> makeWavClip(const std::vector<uint8_t>& bytes) {

@@ -335,10 +335,14 @@ SynthDescription parseSynth(const Json& json) {
   return description;
 }
 
+size_t synthFrames(const SynthDescription& description) {
+  return static_cast<size_t>(
+      std::llround(static_cast<double>(description.length()) * description.sampleRate));
+}
+
 std::vector<float> renderSynth(const SynthDescription& description) {
   int rate = description.sampleRate;
-  std::vector<float> out(static_cast<size_t>(std::llround(static_cast<double>(description.length()) * rate)),
-                         0.0f);
+  std::vector<float> out(synthFrames(description), 0.0f);
   for (auto& layer : description.layers) {
     if (layer.notes.empty()) {
       renderVoice(layer, rate, layer.start, layer.duration, layer.frequency, layer.frequencyEnd, out);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -83,6 +84,8 @@ class SynthError : public std::runtime_error {
 SynthDescription parseSynth(const nlohmann::json& json);
 // Mono samples in -1..1.
 std::vector<float> renderSynth(const SynthDescription& description);
+// The number of samples renderSynth gives, without rendering.
+size_t synthFrames(const SynthDescription& description);
 // "A4" = 440 Hz, "C#5", "Eb3", "c4"; nothing for anything else.
 std::optional<float> noteFrequency(std::string_view name);
 

@@ -72,12 +72,12 @@ Matrix4 Camera::viewMatrix() const {
   return Matrix4::inverseRigid(transform().position(), transform().rotation());
 }
 
+CameraProjection Camera::projection() const {
+  return {orthographic, orthographicSize, fieldOfView, nearClip, farClip};
+}
+
 Matrix4 Camera::projectionMatrix(float aspect) const {
-  if (orthographic) {
-    float h = orthographicSize, w = orthographicSize * aspect;
-    return Matrix4::orthographic(-w, w, -h, h, nearClip, farClip);
-  }
-  return Matrix4::perspective(fieldOfView, aspect, nearClip, farClip);
+  return projection().matrix(aspect);
 }
 
 Vector3 Camera::worldToScreenPoint(Vector3 world, int width, int height) const {

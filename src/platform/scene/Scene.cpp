@@ -45,9 +45,12 @@ size_t Scene::objectCount() const {
 void Scene::goLive() {
   if (live_) return;
   live_ = true;
-  for (size_t i = 0; i < roots_.size(); ++i) {
+  // A root that leaves the scene in its own creation hook (kept across loads, destroyed) lets the
+  // next root into its place: that one is not skipped.
+  for (size_t i = 0; i < roots_.size();) {
     SceneObject* root = roots_[i].get();
     if (root->activeInHierarchy()) root->propagateActivation(true);
+    if (i < roots_.size() && roots_[i].get() == root) ++i;
   }
 }
 

@@ -58,9 +58,12 @@ void SceneObject::propagateActivation(bool nowActive) {
       }
     }
   }
-  for (size_t i = 0; i < children_.size(); ++i) {
+  // A hook may move or destroy the child it runs on (a manager that keeps itself across loads,
+  // a copy that removes itself): then the next child has taken its place and must not be skipped.
+  for (size_t i = 0; i < children_.size();) {
     SceneObject* child = children_[i].get();
     if (child->activeSelf_ && child->alive()) child->propagateActivation(nowActive && activeInHierarchy());
+    if (i < children_.size() && children_[i].get() == child) ++i;
   }
 }
 

@@ -1,0 +1,109 @@
+#include "audio/SOSoundManager.h"
+
+#include "platform/audio/AudioClip.h"
+
+namespace barn {
+
+void SOSoundManager::reflect(TypeBuilder<SOSoundManager>& type) {
+  type.field("enabledSound", &SOSoundManager::enabledSound).field("enabledSfx", &SOSoundManager::enabledSfx);
+  type.field("music", &SOSoundManager::music);
+  type.field("finalMusic", &SOSoundManager::finalMusic);
+  type.field("acUhou", &SOSoundManager::acUhou);
+  type.field("acStageComplete", &SOSoundManager::acStageComplete);
+  type.field("acColectable", &SOSoundManager::acColectable);
+  type.field("acGate", &SOSoundManager::acGate);
+  type.field("acStageLose", &SOSoundManager::acStageLose);
+  type.field("acButtonPress", &SOSoundManager::acButtonPress);
+  type.field("acClock", &SOSoundManager::acClock);
+  type.field("acDoubleCoins", &SOSoundManager::acDoubleCoins);
+  type.field("acPayRevive", &SOSoundManager::acPayRevive);
+  type.field("acBirdUp", &SOSoundManager::acBirdUp);
+  type.field("acScreenPass", &SOSoundManager::acScreenPass);
+  type.field("acScreenRiseUp", &SOSoundManager::acScreenRiseUp);
+  type.field("acScreenRiseDown", &SOSoundManager::acScreenRiseDown);
+  type.field("acScreenRiseShop", &SOSoundManager::acScreenRiseShop);
+  type.field("acSpykeUp", &SOSoundManager::acSpykeUp);
+  type.field("acSpykeDown", &SOSoundManager::acSpykeDown);
+  type.field("acCsheep", &SOSoundManager::acCsheep);
+  type.field("acCsheepExit", &SOSoundManager::acCsheepExit);
+  type.field("acPortalEnter", &SOSoundManager::acPortalEnter);
+  type.field("acPortalExit", &SOSoundManager::acPortalExit);
+  type.field("acCubeRotateEnter", &SOSoundManager::acCubeRotateEnter);
+  type.field("acCubeRotateStay", &SOSoundManager::acCubeRotateStay);
+  type.field("acCubeRotateExit", &SOSoundManager::acCubeRotateExit);
+  type.field("acCannonFire", &SOSoundManager::acCannonFire);
+  type.field("acCannonRecive", &SOSoundManager::acCannonRecive);
+  type.field("acExplose", &SOSoundManager::acExplose);
+  type.field("acWolfHowl", &SOSoundManager::acWolfHowl);
+  type.field("acEtShot", &SOSoundManager::acEtShot);
+  type.field("acEtShotExplose", &SOSoundManager::acEtShotExplose);
+  type.field("acEtDeath", &SOSoundManager::acEtDeath);
+  type.field("flVolFinalMusic", &SOSoundManager::flVolFinalMusic);
+  type.field("flVolStageWin", &SOSoundManager::flVolStageWin);
+  type.field("flVolUhou", &SOSoundManager::flVolUhou);
+  type.field("flVolColectable", &SOSoundManager::flVolColectable);
+  type.field("flVolGate", &SOSoundManager::flVolGate);
+  type.field("flVolDeath", &SOSoundManager::flVolDeath);
+  type.field("flVolMusic", &SOSoundManager::flVolMusic);
+  type.field("flVolMicroAnim", &SOSoundManager::flVolMicroAnim);
+  type.field("flVolClock", &SOSoundManager::flVolClock);
+  type.field("flVolDoubleCoins", &SOSoundManager::flVolDoubleCoins);
+  type.field("flVolPayRevive", &SOSoundManager::flVolPayRevive);
+  type.field("flVolBirdUp", &SOSoundManager::flVolBirdUp);
+  type.field("flVolScreenPass", &SOSoundManager::flVolScreenPass);
+  type.field("flVolButtonPress", &SOSoundManager::flVolButtonPress);
+  type.field("flVolScreenRiseUp", &SOSoundManager::flVolScreenRiseUp);
+  type.field("flVolScreenRiseDown", &SOSoundManager::flVolScreenRiseDown);
+  type.field("flVolScreenRiseShop", &SOSoundManager::flVolScreenRiseShop);
+  type.field("flVolCsheep", &SOSoundManager::flVolCsheep);
+  type.field("flVolCsheepExit", &SOSoundManager::flVolCsheepExit);
+  type.field("flVolSpykeUp", &SOSoundManager::flVolSpykeUp);
+  type.field("flVolSpykeDown", &SOSoundManager::flVolSpykeDown);
+  type.field("flVolPortalEnter", &SOSoundManager::flVolPortalEnter);
+  type.field("flVolPortalExit", &SOSoundManager::flVolPortalExit);
+  type.field("flVolCubeRotateEnter", &SOSoundManager::flVolCubeRotateEnter);
+  type.field("flVolCubeRotateStay", &SOSoundManager::flVolCubeRotateStay);
+  type.field("flVolCubeRotateExit", &SOSoundManager::flVolCubeRotateExit);
+  type.field("flVolCannonFire", &SOSoundManager::flVolCannonFire);
+  type.field("flVolCannonRecive", &SOSoundManager::flVolCannonRecive);
+  type.field("flVolExplose", &SOSoundManager::flVolExplose);
+  type.field("flVolWolfHowl", &SOSoundManager::flVolWolfHowl);
+  type.field("flVolEtShot", &SOSoundManager::flVolEtShot);
+  type.field("flVolEtShotExplose", &SOSoundManager::flVolEtShotExplose);
+  type.field("flVolEtDeath", &SOSoundManager::flVolEtDeath);
+  type.field("flPitchFinalMusic", &SOSoundManager::flPitchFinalMusic);
+  type.field("flPitStageWin", &SOSoundManager::flPitStageWin);
+  type.field("flPitUhou", &SOSoundManager::flPitUhou);
+  type.field("flPitColectable", &SOSoundManager::flPitColectable);
+  type.field("flPitGate", &SOSoundManager::flPitGate);
+  type.field("flPitDeath", &SOSoundManager::flPitDeath);
+  type.field("flPitMusic", &SOSoundManager::flPitMusic);
+  type.field("flPitMicroAnim", &SOSoundManager::flPitMicroAnim);
+  type.field("flPitClock", &SOSoundManager::flPitClock);
+  type.field("flPitDoubleCoins", &SOSoundManager::flPitDoubleCoins);
+  type.field("flPitPayRevive", &SOSoundManager::flPitPayRevive);
+  type.field("flPitBirdUp", &SOSoundManager::flPitBirdUp);
+  type.field("flPitScreenPass", &SOSoundManager::flPitScreenPass);
+  type.field("flPitButtonPress", &SOSoundManager::flPitButtonPress);
+  type.field("flPitScreenRiseUp", &SOSoundManager::flPitScreenRiseUp);
+  type.field("flPitScreenRiseDown", &SOSoundManager::flPitScreenRiseDown);
+  type.field("flPitScreenRiseShop", &SOSoundManager::flPitScreenRiseShop);
+  type.field("flPitCsheep", &SOSoundManager::flPitCsheep);
+  type.field("flPitCsheepExit", &SOSoundManager::flPitCsheepExit);
+  type.field("flPitSpykeDown", &SOSoundManager::flPitSpykeDown);
+  type.field("flPitSpykeUp", &SOSoundManager::flPitSpykeUp);
+  type.field("flPitPortalEnter", &SOSoundManager::flPitPortalEnter);
+  type.field("flPitPortalExit", &SOSoundManager::flPitPortalExit);
+  type.field("flPitCubeRotateEnter", &SOSoundManager::flPitCubeRotateEnter);
+  type.field("flPitCubeRotateStay", &SOSoundManager::flPitCubeRotateStay);
+  type.field("flPitCubeRotateExit", &SOSoundManager::flPitCubeRotateExit);
+  type.field("flPitCannonFire", &SOSoundManager::flPitCannonFire);
+  type.field("flPitCannonRecive", &SOSoundManager::flPitCannonRecive);
+  type.field("flPitExplose", &SOSoundManager::flPitExplose);
+  type.field("flPitWolfHowl", &SOSoundManager::flPitWolfHowl);
+  type.field("flPitEtShot", &SOSoundManager::flPitEtShot);
+  type.field("flPitEtShotExplose", &SOSoundManager::flPitEtShotExplose);
+  type.field("flPitEtDeath", &SOSoundManager::flPitEtDeath);
+}
+
+}  // namespace barn
