@@ -7,8 +7,10 @@
 #include "ads/ADSMananger.h"
 #include "audio/SoundManager.h"
 #include "game/GameManager.h"
+#include "mechanics/CubeRotations.h"
 #include "mechanics/FatherBoresHunter.h"
 #include "mechanics/Portal.h"
+#include "mechanics/StickyBoxBehaviour.h"
 #include "persistence/JsonLoad.h"
 #include "persistence/SOLogoHoofrun.h"
 #include "persistence/SOPlayer.h"
@@ -200,8 +202,17 @@ void PlayerControl::SetAxisVelocity(int32_t code) {
 }
 
 void PlayerControl::ActiveAnimAndDesabledBoxStick() {
-  // A device the animal rides (a sticky box, a rotating cube) holds it as a child: leave it.
-  if (object().parent()) object().setParent(nullptr, true);
+  // A device the animal rides holds it as a child.
+  SceneObject* device = object().parent();
+  if (!device) return;
+  if (StickyBoxBehaviour* box = device->getComponent<StickyBoxBehaviour>()) {
+    box->ActiveAnimCol("bind");
+    AddPositionPlayerInBoris();
+    if (SoundManager* sound = SoundManager::instance.get()) sound->CsheepExit();
+  }
+  // A cube turned the animal with it: it leaves square to the grid.
+  if (device->getComponent<CubeRotations>()) transform().setRotation(Quaternion::identity());
+  object().setParent(nullptr, true);
 }
 
 void PlayerControl::SnapToGrid() {
@@ -376,6 +387,18 @@ void PlayerControl::SetSpeedInPause(bool pause) {
     default:
       break;
   }
+}
+
+// --- Sticky boxes ---
+
+void PlayerControl::AttachToStickyBox(SceneObject* parent, Vector3 side) {
+  if (!parent) return;
+  VelocityZeroPause();
+  object().setParent(parent, true);
+  transform().setLocalPosition(side);
+  if (StickyBoxBehaviour* box = parent->getComponent<StickyBoxBehaviour>()) box->ActiveAnimCol("touch");
+  VelocityZeroPause();
+  transform().setPosition(parent->transform().position() + side);
 }
 
 // --- Rotating cubes ---
