@@ -25,7 +25,7 @@ ContentLibrary& setUpGame(Engine& engine, const GameSetup& setup) {
   if (!engine.system<AnalyticsClient>())
     engine.addSystem(typeid(AnalyticsClient),
                      std::make_unique<JsonLinesAnalytics>(engine.system<Storage>()->folder()));
-  if (!engine.system<PhysicsWorld>()) engine.addSystem<PhysicsWorld>();
+  if (!engine.system<PhysicsWorld>()) engine.addSystem<PhysicsWorld>(engine);
   if (!engine.system<UiSystem>()) engine.addSystem<UiSystem>(engine);
   if (!engine.system<AnimationSystem>()) engine.addSystem<AnimationSystem>();
   if (!engine.system<AudioSystem>()) engine.addSystem<AudioSystem>(engine, setup.audio);

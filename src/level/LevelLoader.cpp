@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "level/TilePalette.h"
+#include "platform/content/Instantiate.h"
 #include "platform/content/ObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/reflect/TypeRegistry.h"

@@ -10,6 +10,7 @@
 #include "persistence/JsonLoad.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/AssetStore.h"
+#include "platform/content/Instantiate.h"
 #include "platform/content/ObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/runtime/Engine.h"

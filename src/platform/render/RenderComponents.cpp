@@ -30,20 +30,14 @@ void registerRenderLoaders() {
                                          auto texture = std::make_unique<Texture>();
                                          std::string error;
                                          if (!texture->decodePng(bytes, &error))
-                                           context.fail("", "not a readable PNG image: " + error);
+                                           context.fail("not a readable PNG image: " + error);
                                          texture->filterNearest = true;
                                          return std::unique_ptr<Asset>(std::move(texture));
                                        });
   // Mesh files: {"type": "Mesh", ...} (the format is described in Mesh.h).
-  AssetLoaders::global().addJsonLoader("Mesh", [](const nlohmann::json& json, AssetLoadContext& context) {
-    try {
-      return std::unique_ptr<Asset>(Mesh::fromJson(
-          json, [&](const std::string& path) -> const Mesh& { return context.store().get<Mesh>(path); }));
-    } catch (const ContentError&) {
-      throw;
-    } catch (const std::exception& e) {
-      context.fail("", e.what());
-    }
+  AssetLoaders::global().addJsonLoader("Mesh", [](const JsonNode& json, AssetLoadContext& context) {
+    return std::unique_ptr<Asset>(Mesh::fromJson(
+        json, [&](const std::string& path) -> const Mesh& { return context.store().get<Mesh>(path); }));
   });
 }
 
