@@ -1,6 +1,10 @@
 #include "game_registration.h"
 
+#include "ads/ADSMananger.h"
+#include "ads/AdBannerStrip.h"
 #include "ads/MainThreadWorker.h"
+#include "ads/VideoAdOverlay.h"
+#include "ads/VideoAdScreen.h"
 #include "audio/SOSoundManager.h"
 #include "audio/SoundManager.h"
 #include "audio/VibrationTest.h"
@@ -53,6 +57,10 @@ namespace barn {
 void registerAllTypes(TypeRegistry& registry) {
   registerPlatformTypes(registry);
   registry.addComponent<MainThreadWorker>("MainThreadWorker");
+  registry.addComponent<ADSMananger>("ADSMananger");
+  registry.addComponent<VideoAdOverlay>("VideoAdOverlay");
+  registry.addComponent<VideoAdScreen>("VideoAdScreen");
+  registry.addComponent<AdBannerStrip>("AdBannerStrip");
   registry.addComponent<JsonLoad>("JsonLoad");
   registry.addComponent<DesabledLoad>("DesabledLoad");
   registry.addComponent<BancoDeDados>("BancoDeDados");
