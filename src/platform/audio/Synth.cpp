@@ -17,8 +17,8 @@ using Json = nlohmann::json;
 
 void requireObject(const Json& json, const std::string& where, std::initializer_list<const char*> allowed) {
   if (!json.is_object()) throw SynthError(where, "expected an object, found " + json.dump());
-  for (auto& [key, value] : json.items()) {
-    (void)value;
+  for (const auto& item : json.items()) {
+    const std::string& key = item.key();
     bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* name) { return key == name; });
     if (!known) throw SynthError(where.empty() ? key : where + "." + key, "unknown member");
   }
