@@ -13,8 +13,8 @@
 namespace {
 
 // Images over this many pixels are skipped: their decoded size alone would trip the fuzzer's
-// memory limit. Level images are a few thousand pixels.
-constexpr long long kMaxPixels = 4096LL * 4096LL;
+// memory and time limits. Level images are a few thousand pixels.
+constexpr long long kMaxPixels = 1024LL * 1024LL;
 
 void writeSeeds(const std::function<void(std::string_view)>& seed) {
   namespace fs = std::filesystem;
