@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content/ContentEngine.h"
+#include "platform/content/Instantiate.h"
 #include "platform/content/ObjectTemplate.h"
 #include "platform/reflect/Reflect.h"
 #include "platform/runtime/Engine.h"

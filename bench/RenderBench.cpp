@@ -11,6 +11,10 @@
 #include "platform/render/Overlay2D.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
+#include "platform/render/batching/FrameSignatures.h"
+#include "platform/render/batching/InstanceBatches.h"
+#include "platform/render/batching/ShadowPatches.h"
+#include "platform/render/batching/SpriteBatches.h"
 #include "platform/window/Window.h"
 
 namespace barn::bench {
@@ -63,6 +67,41 @@ BENCHMARK(BM_RenderLevelFrame)
     ->ArgNames({"shadows", "kept"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The part of a frame that needs no GL: copying the level's values out of the scene, the
+// fingerprints of the kept images, the instanced batches, the shadow patches of the moving pig
+// and the sprites. It runs on the main thread before the GL calls of every frame.
+void BM_PrepareLevelFrame(benchmark::State& state) {
+  Log::global().setEcho(false);
+  Engine engine;
+  RenderSystem& renderer = engine.addSystem<RenderSystem>(engine);
+  auto scene = std::make_unique<Scene>(engine, "Level");
+  LevelAssets assets;
+  LevelScene level = buildLevelScene(*scene, assets, BARNSLIDE_CONTENT_DIR);
+  engine.setActiveScene(std::move(scene));
+  engine.frame(1.0f / 60.0f);
+  FrameScene frame;
+  InstanceBatches batches;
+  ShadowPatches patches;
+  SpriteBatches sprites;
+  float z = 4;
+  uint64_t signatures = 0;
+  for (auto _ : state) {
+    z = z > 26 ? 4 : z + 0.2f;
+    level.player->transform().setPosition({10, 0, z});
+    renderer.collect(frame);
+    const FrameCamera& camera = frame.cameras.front();
+    signatures ^= staticCasterSignature(frame.items) ^ staticViewSignature(frame.items);
+    batches.build(frame.items, camera.position, camera.forward);
+    Matrix4 viewProjection = camera.projection.matrix(540.0f / 960.0f) * camera.view;
+    patches.build(frame.items, frame.boundsMin.y, viewProjection, frame.light->direction, 540, 960, 0.2f);
+    sprites.build(frame, camera);
+    benchmark::DoNotOptimize(signatures);
+  }
+  state.counters["objects"] = level.objects;
+  state.counters["groups"] = static_cast<double>(batches.groups().size());
+}
+BENCHMARK(BM_PrepareLevelFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace barn::bench

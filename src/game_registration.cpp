@@ -12,12 +12,16 @@
 #include "mechanics/CannonAttack.h"
 #include "mechanics/CoinCollectable.h"
 #include "mechanics/Collectables.h"
+#include "mechanics/CubeRotationChild.h"
+#include "mechanics/CubeRotations.h"
 #include "mechanics/FatherBoresHunter.h"
 #include "mechanics/Portal.h"
 #include "mechanics/RelectCannon.h"
 #include "mechanics/SawBehaviour.h"
 #include "mechanics/SawHandler.h"
 #include "mechanics/SawProjectCannok.h"
+#include "mechanics/StickyBoxBehaviour.h"
+#include "mechanics/StickyBoxHandler.h"
 #include "persistence/BancoDeDados.h"
 #include "persistence/DesabledLoad.h"
 #include "persistence/JsonLoad.h"
@@ -71,6 +75,10 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<RelectCannon>("RelectCannon");
   registry.addComponent<FatherBoresHunter>("FatherBoresHunter");
   registry.addComponent<BoresHunter>("BoresHunter");
+  registry.addComponent<StickyBoxHandler>("StickyBoxHandler");
+  registry.addComponent<StickyBoxBehaviour>("StickyBoxBehaviour");
+  registry.addComponent<CubeRotations>("CubeRotations");
+  registry.addComponent<CubeRotationChild>("CubeRotationChild");
   registry.addComponent<Portal>("Portal");
   registry.addComponent<VibrationTest>("VibrationTest");
 }

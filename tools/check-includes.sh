@@ -10,6 +10,9 @@
 #   < physics, animation, audio < render < ui < runner, window < src/platform/*.{h,cpp}
 # Above the whole engine the game's folders (which may include each other), then src/app and
 # src/main.cpp. A new engine folder must be given its rank here before it may be included.
+# The renderer's GL backend and batching (render/gl, render/batching) see only frame values:
+# they and the value headers they read include nothing of the engine but core, those headers
+# and the mesh and texture assets.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -18,7 +21,7 @@ for arg in "$@"; do
   case "$arg" in
     --sizes) check_sizes=1 ;;
     -h | --help)
-      sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+      sed -n '2,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *)
@@ -46,6 +49,16 @@ if ! awk '
     gameRank = 11
     appRank = 12
     bad = 0
+    split("FrameScene.h OverlayQuad.h RenderOutput.h RenderSettings.h Matrix4.h BoxBounds.h", values, " ")
+    for (i in values) valueHeader["platform/render/" values[i]] = 1
+    # The assets frame values point to.
+    assetHeader["platform/render/Mesh.h"] = 1
+    assetHeader["platform/render/Texture.h"] = 1
+  }
+
+  # Whether a file is held to seeing frame values only.
+  function seesValuesOnly(path) {
+    return path ~ /^platform\/render\/(gl|batching)\// || path in valueHeader
   }
 
   # Sets layerName and layerRank for a path below src/ (rank -1: no known layer).
@@ -110,6 +123,11 @@ if ! awk '
     sub(/\/.*$/, "", first)
     if (!(first == "platform" || first == "app" || first in gameFolder || included ~ /^game_registration\./))
       target = resolve(FILENAME, included)
+    if (seesValuesOnly(FILENAME) && target ~ /^platform\// && target !~ /^platform\/core\// &&
+        !(seesValuesOnly(target) && target ~ /\.h$/) && !(target in assetHeader)) {
+      printf "src/%s:%d: includes %s (the GL backend and batching see frame values only)\n", FILENAME, FNR, included
+      bad = 1
+    }
     classify(target)
     if (layerRank < 0 || fileRank < 0) {
       if (layerRank < 0)

@@ -1,10 +1,12 @@
 #include "app/Application.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +60,34 @@ void complain(fmt::format_string<Args...> format, Args&&... args) {
 const CLI::Validator kNotEmpty([](std::string& value) { return value.empty() ? "the value is empty" : ""; },
                                "NOT EMPTY");
 
+// Whole numbers on the command line are written in decimal digits only: no sign, no base prefix
+// ("010" is ten, not eight; "0x10" is refused), at most `most`.
+CLI::Validator decimalUpTo(uint64_t most) {
+  return CLI::Validator(
+      [most](std::string& value) -> std::string {
+        if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos)
+          return "'" + value + "' is not a whole number written in decimal digits";
+        const size_t first = value.find_first_not_of('0');
+        value = first == std::string::npos ? "0" : value.substr(first);
+        if (value.size() > 20 || (value.size() == 20 && value > "18446744073709551615") ||
+            std::stoull(value) > most)
+          return "'" + value + "' is larger than " + std::to_string(most);
+        return "";
+      },
+      "DECIMAL");
+}
+
+// A number of seconds must be a finite number ("nan" and "inf" are refused).
+const CLI::Validator kFinite(
+    [](std::string& value) -> std::string {
+      char* end = nullptr;
+      const double number = std::strtod(value.c_str(), &end);
+      if (end == value.c_str() || *end != '\0' || !std::isfinite(number))
+        return "'" + value + "' is not a finite number";
+      return "";
+    },
+    "FINITE");
+
 // Parses the command line. Returns an exit code when the program should stop now (help, or
 // bad arguments), nothing when it should run.
 std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
@@ -66,9 +96,10 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
   app.add_flag("--headless", headless, "Run without a window: fixed frame time, a set number of frames");
   app.add_option("--scene", options.scene, "The scene to start in (default: the first of the build list)")
       ->check(kNotEmpty);
-  auto* frames =
-      app.add_option("--frames", options.frames, "Frames to run (default 1)")->check(CLI::NonNegativeNumber);
+  auto* frames = app.add_option("--frames", options.frames, "Frames to run (default 1)")
+                     ->transform(decimalUpTo(ReplayInput::kMaxFrame));
   auto* frameTime = app.add_option("--frame-time", options.frameTime, "Seconds per frame (default 1/60)")
+                        ->check(kFinite)
                         ->check(CLI::Range(1e-6, 1.0));
   auto* input = app.add_option("--input", options.inputFile, "Replay file of touches and keys to play")
                     ->check(CLI::ExistingFile);
@@ -88,7 +119,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
       ->check(kNotEmpty);
   app.add_flag("--offline", options.offline, "Behave as if the internet could not be reached");
   app.add_option("--random-start", options.randomStart,
-                 "Starting value of the game's random numbers (default: different every run)");
+                 "Starting value of the game's random numbers (default: different every run)")
+      ->transform(decimalUpTo(std::numeric_limits<uint64_t>::max()));
   app.add_flag("--developer", options.developer,
                "Developer run: debug and cheat keys work, the debug overlay shows");
 
@@ -186,6 +218,11 @@ int runHeadless(Engine& engine, const Options& options, const SceneStarter& star
   runFrames(engine, options);
   if (!options.dumpFile.empty() && !writeDump(engine, options.dumpFile)) return 1;
   if (!options.recordAudioFile.empty() && !writeRecording(engine, options.recordAudioFile)) return 1;
+  if (const Storage* storage = engine.system<Storage>(); storage && storage->failedWrites() > 0) {
+    complain("{} save or preference write(s) failed in {}; see the log", storage->failedWrites(),
+             storage->folder().string());
+    return 1;
+  }
   return 0;
 }
 
@@ -223,6 +260,11 @@ int runScreenshot(Engine& engine, const Options& options, const SceneStarter& st
   }
   if (!options.dumpFile.empty() && !writeDump(engine, options.dumpFile)) return 1;
   if (!options.recordAudioFile.empty() && !writeRecording(engine, options.recordAudioFile)) return 1;
+  if (const Storage* storage = engine.system<Storage>(); storage && storage->failedWrites() > 0) {
+    complain("{} save or preference write(s) failed in {}; see the log", storage->failedWrites(),
+             storage->folder().string());
+    return 1;
+  }
   return 0;
 }
 

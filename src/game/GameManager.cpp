@@ -362,13 +362,13 @@ void GameManager::WinGame() {
 }
 
 void GameManager::CoinsAdd(int32_t valorCoins) {
-  if (Valores* valores = record()) valores->actualCoins += valorCoins;
-  actualCoinsInLevel += 1;
+  if (Valores* valores = record()) valores->actualCoins = addSaturating(valores->actualCoins, valorCoins);
+  actualCoinsInLevel = addSaturating(actualCoinsInLevel, 1);
   NumberOfCoinsUI();
 }
 
 void GameManager::AllCoinsInStage() {
-  allCoinsInLevel += 1;
+  allCoinsInLevel = addSaturating(allCoinsInLevel, 1);
 }
 
 void GameManager::NumberOfCoinsUI() {
@@ -381,11 +381,11 @@ void GameManager::NumberOfCoinsUI() {
 }
 
 void GameManager::SumOfMud() {
-  allMudInGame += 1;
+  allMudInGame = addSaturating(allMudInGame, 1);
 }
 
 void GameManager::SquareMudInLevel() {
-  squareOfMudActual += 1;
+  squareOfMudActual = addSaturating(squareOfMudActual, 1);
   if (modeGame == ModeGame::arcade && squareOfMudActual >= allMudInGame) {
     if (myPlayer) myPlayer->ActiveWin();
     CalculedYouCollected();
@@ -421,7 +421,8 @@ void GameManager::FinalStarsCoins() {
 }
 
 void GameManager::DoubleCoins() {
-  if (Valores* valores = record()) valores->actualCoins += allCoinsInLevel;
+  if (Valores* valores = record())
+    valores->actualCoins = addSaturating(valores->actualCoins, allCoinsInLevel);
 }
 
 void GameManager::WinDoubleCoins() {
@@ -442,11 +443,12 @@ Sequence GameManager::DoubleCoinsAnim() {
       if (hud) {
         setLabel(hud->textTimeAfterWinCoinsInLevel, std::to_string(actualCoinsInLevel));
         if (valores)
-          setLabel(hud->textTimeAfterWinActualCoins, std::to_string(valores->actualCoins + step + 1));
+          setLabel(hud->textTimeAfterWinActualCoins,
+                   std::to_string(static_cast<int64_t>(valores->actualCoins) + step + 1));
       }
     } else {
       actualCoinsInLevel = 2 * allCoinsInLevel;
-      if (valores) valores->actualCoins += allCoinsInLevel;
+      if (valores) valores->actualCoins = addSaturating(valores->actualCoins, allCoinsInLevel);
       if (hud) {
         if (hud->anWinBackGround) hud->anWinBackGround->setEnabled(false);
         setLabel(hud->textTimeAfterWinCoinsInLevel, std::to_string(actualCoinsInLevel));
@@ -570,7 +572,7 @@ void GameManager::CoinsInSocialMedia(int32_t socialMedia) {
   if (valores && socialMedia >= 1 && socialMedia <= 4) {
     size_t slot = static_cast<size_t>(socialMedia - 1);
     if (slot < valores->socialMidias.size() && !valores->socialMidias[slot]) {
-      valores->actualCoins += 100;
+      valores->actualCoins = addSaturating(valores->actualCoins, 100);
       if (hud && hud->popUpThanks) hud->popUpThanks->setActive(true);
       valores->socialMidias[slot] = true;
     }

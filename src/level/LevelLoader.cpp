@@ -2,9 +2,13 @@
 
 #include <string_view>
 
+#include <fmt/format.h>
+
 #include "level/TilePalette.h"
+#include "platform/content/Instantiate.h"
 #include "platform/content/ObjectTemplate.h"
 #include "platform/core/Log.h"
+#include "platform/reflect/TypeRegistry.h"
 #include "platform/render/Texture.h"
 #include "platform/runtime/Engine.h"
 
@@ -256,10 +260,19 @@ bool LevelLoader::BuildLevel() {
   return true;
 }
 
+void LevelLoader::onCreate() {
+  if (!levelTexture) return;
+  const int width = levelTexture->width(), height = levelTexture->height();
+  if (width <= 0 || height <= 0 || width > kMaxLevelSide || height > kMaxLevelSide)
+    throw ContentError(fmt::format("{}: the level image is {} x {} cells; a level has 1 to {} cells a side",
+                                   levelTexture->path(), width, height, kMaxLevelSide));
+}
+
 void LevelLoader::onStart() {
   SceneObject* world = engine().find("World");
   afilliete = world;
-  BuildLevel();
+  if (!BuildLevel())
+    throw ContentError("LevelLoader on '" + object().path() + "': the level is not built (see the log)");
 }
 
 }  // namespace barn

@@ -75,6 +75,11 @@ class LevelLoader : public Component {
   // is used without a template) when some pixel has none.
   bool pickTiles(std::vector<ObjectTemplate*>& tiles) const;
 
+  // A level image larger than a level can be (every cell becomes a scene object), or without
+  // pixels, is a content error of the scene that holds it.
+  static constexpr int kMaxLevelSide = 256;
+  void onCreate() override;
+  // A level that cannot be built stops the scene with a content error naming what is missing.
   void onStart() override;
 };
 

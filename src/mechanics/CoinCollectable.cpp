@@ -73,7 +73,7 @@ void CoinCollectable::VerificationActiveCoin() {
             object().path(), indexMyCoin, flags->size(), manager->intSubFases);
       }
     }
-    manager->allCoinsDesabled += 1;
+    manager->allCoinsDesabled = addSaturating(manager->allCoinsDesabled, 1);
   }
   manager->AllCoinsInStage();
 }

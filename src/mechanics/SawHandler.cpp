@@ -1,7 +1,7 @@
 #include "mechanics/SawHandler.h"
 
+#include "mechanics/MarkerPath.h"
 #include "mechanics/SawBehaviour.h"
-#include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 
 namespace barn {
@@ -15,12 +15,7 @@ void SawHandler::reflect(TypeBuilder<SawHandler>& type) {
 }
 
 void SawHandler::onCreate() {
-  const SceneObject& root = object();
-  if (root.childCount() < 2)
-    log().errorf(
-        "Content error: object \"{}\", component SawHandler: the saw path has no point marker (child 0 is "
-        "the saw, the markers follow it); the saw stands still",
-        root.path());
+  reportPathWithoutMarker(object(), "SawHandler", "saw");
 }
 
 void SawHandler::onStart() {
@@ -28,10 +23,7 @@ void SawHandler::onStart() {
   SceneObject& root = object();
   SceneObject* sawObject = root.child(0);
   mySaw = sawObject ? sawObject->getComponent<SawBehaviour>() : nullptr;
-  positionsList.clear();
-  if (sawObject) positionsList.push_back(sawObject->transform().position());
-  for (size_t index = 1; index < root.childCount(); ++index)
-    positionsList.push_back(root.child(index)->transform().position());
+  positionsList = markerPathPositions(root);
   if (SawBehaviour* saw = mySaw.get()) {
     if (hasPath()) {
       nextPositionIndex = 1;

@@ -137,11 +137,11 @@ Valores Valores::fromJson(const nlohmann::json& json) {
   return record;
 }
 
-void FieldTraits<Valores>::read(const nlohmann::json& v, FieldContext& c, Valores& out) {
+void FieldTraits<Valores>::read(const JsonNode& v, FieldContext&, Valores& out) {
   try {
-    out = Valores::fromJson(v);
+    out = Valores::fromJson(v.json());
   } catch (const std::runtime_error& e) {
-    c.fail(e.what());
+    v.fail(e.what());
   }
 }
 

@@ -58,7 +58,7 @@ struct Valores {
 // A record in content (a JsonLoad's starting values): the same members as the save file.
 template <>
 struct FieldTraits<Valores> {
-  static void read(const nlohmann::json& v, FieldContext& c, Valores& out);
+  static void read(const JsonNode& v, FieldContext& c, Valores& out);
   static nlohmann::json write(const Valores& v);
 };
 

@@ -6,11 +6,14 @@
 
 #include "audio/SoundManager.h"
 #include "game/GameManager.h"
+#include "mechanics/CubeRotations.h"
 #include "mechanics/FatherBoresHunter.h"
 #include "mechanics/Portal.h"
+#include "mechanics/StickyBoxBehaviour.h"
 #include "persistence/JsonLoad.h"
 #include "persistence/SOPlayer.h"
 #include "platform/animation/Animator.h"
+#include "platform/content/Instantiate.h"
 #include "platform/content/ObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/device/Device.h"
@@ -198,8 +201,17 @@ void PlayerControl::SetAxisVelocity(int32_t code) {
 }
 
 void PlayerControl::ActiveAnimAndDesabledBoxStick() {
-  // A device the animal rides (a sticky box, a rotating cube) holds it as a child: leave it.
-  if (object().parent()) object().setParent(nullptr, true);
+  // A device the animal rides holds it as a child.
+  SceneObject* device = object().parent();
+  if (!device) return;
+  if (StickyBoxBehaviour* box = device->getComponent<StickyBoxBehaviour>()) {
+    box->ActiveAnimCol("bind");
+    AddPositionPlayerInBoris();
+    if (SoundManager* sound = SoundManager::instance.get()) sound->CsheepExit();
+  }
+  // A cube turned the animal with it: it leaves square to the grid.
+  if (device->getComponent<CubeRotations>()) transform().setRotation(Quaternion::identity());
+  object().setParent(nullptr, true);
 }
 
 void PlayerControl::SnapToGrid() {
@@ -374,6 +386,18 @@ void PlayerControl::SetSpeedInPause(bool pause) {
     default:
       break;
   }
+}
+
+// --- Sticky boxes ---
+
+void PlayerControl::AttachToStickyBox(SceneObject* parent, Vector3 side) {
+  if (!parent) return;
+  VelocityZeroPause();
+  object().setParent(parent, true);
+  transform().setLocalPosition(side);
+  if (StickyBoxBehaviour* box = parent->getComponent<StickyBoxBehaviour>()) box->ActiveAnimCol("touch");
+  VelocityZeroPause();
+  transform().setPosition(parent->transform().position() + side);
 }
 
 // --- Rotating cubes ---

@@ -86,6 +86,8 @@ class PlayerControl : public Component {
   void VelocityZeroPause();
   void VelocityZero();
   void SetSpeedInPause(bool pause);
+  // A sticky box took the animal: it stops and rides one cell off the box along `side`.
+  void AttachToStickyBox(SceneObject* parent, Vector3 side);
   void RotationPlayer(float roationChild, SceneObject* cube);
   void ComplitMoveCubeRotation(SceneObject* cube);
   // Hands the animal's position to the level's hunters, when there are any.
@@ -121,6 +123,7 @@ class PlayerControl : public Component {
   // Accepts a direction: sets its flag, "Action", facing, moving collider size and snap.
   void AcceptDirection(int32_t code);
   void ApplyMovement();
+  // Leaves the device the animal rides (a sticky box, a rotating cube), if any.
   void ActiveAnimAndDesabledBoxStick();
   void SetAxisVelocity(int32_t code);
   void SnapToGrid();

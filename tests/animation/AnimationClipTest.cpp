@@ -70,16 +70,16 @@ TEST_P(AnimationClipErrors, NameTheFileAndTheField) {
     clipFrom(json::parse(GetParam().json));
     FAIL() << "accepted " << GetParam().json;
   } catch (const ContentError& error) {
-    std::string message = error.what();
-    EXPECT_NE(message.find("animation/test.json"), std::string::npos) << message;
-    EXPECT_NE(message.find(std::string(": ") + GetParam().where + ": "), std::string::npos) << message;
+    EXPECT_EQ(error.location().file, "animation/test.json") << error.what();
+    EXPECT_EQ(error.location().field, GetParam().where) << error.what();
+    EXPECT_FALSE(error.reason().empty());
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, AnimationClipErrors,
     ::testing::Values(
-        BadClip{R"([1, 2])", "(file)"}, BadClip{R"({"durration": 1})", "durration"},
+        BadClip{R"([1, 2])", ""}, BadClip{R"({"durration": 1})", "durration"},
         BadClip{R"({"duration": "long"})", "duration"}, BadClip{R"({"duration": -1})", "duration"},
         BadClip{R"({"loop": true, "duration": 0})", "duration"},
         BadClip{R"({"tracks": [{"keys": [{"time": 0, "value": 1}]}]})", "tracks[0].property"},
@@ -149,9 +149,9 @@ TEST_P(AnimatorControllerErrors, NameTheFileAndTheField) {
     AnimatorController::fromJson(json::parse(GetParam().json), source);
     FAIL() << "accepted " << GetParam().json;
   } catch (const ContentError& error) {
-    std::string message = error.what();
-    EXPECT_NE(message.find("animation/hud/Hud.json"), std::string::npos) << message;
-    EXPECT_NE(message.find(std::string(": ") + GetParam().where + ": "), std::string::npos) << message;
+    EXPECT_EQ(error.location().file, "animation/hud/Hud.json") << error.what();
+    EXPECT_EQ(error.location().field, GetParam().where) << error.what();
+    EXPECT_FALSE(error.reason().empty());
   }
 }
 

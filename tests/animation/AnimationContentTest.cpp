@@ -55,7 +55,8 @@ TEST_F(AnimationContentTest, AMalformedClipNamesItsFileAndField) {
       FAIL() << path << " loaded";
     } catch (const ContentError& error) {
       std::string message = error.what();
-      EXPECT_NE(message.find("Bad.json: events[0].function: expected a string"), std::string::npos)
+      EXPECT_NE(message.find("Bad.json: field \"events[0].function\": expected a non-empty string, found 7"),
+                std::string::npos)
           << message;
     }
   }

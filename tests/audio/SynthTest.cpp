@@ -69,9 +69,9 @@ TEST(SynthParse, MalformedDescriptionsNameTheFaultyMember) {
     try {
       parseSynth(json::parse(c.json));
       ADD_FAILURE() << "accepted " << c.json;
-    } catch (const SynthError& error) {
-      EXPECT_EQ(error.where(), c.where) << c.json << ": " << error.what();
-      EXPECT_FALSE(std::string(error.what()).empty());
+    } catch (const ContentError& error) {
+      EXPECT_EQ(error.location().field, c.where) << c.json << ": " << error.what();
+      EXPECT_FALSE(error.reason().empty());
     }
   }
 }
@@ -159,12 +159,20 @@ TEST(SynthRender, LoudLayersAreKeptWithinRangeAndVolumeScales) {
 }
 
 TEST(SynthClipAsset, DescriptionBecomesAMonoClip) {
-  auto clip = makeSynthClip(json::parse(R"({"type": "SynthClip", "sampleRate": 22050,
-                                            "layers": [{"frequency": 600, "duration": 0.25}]})"));
+  const json description = json::parse(R"({"type": "SynthClip", "sampleRate": 22050,
+                                           "layers": [{"frequency": 600, "duration": 0.25}]})");
+  auto clip = makeSynthClip(JsonNode(description, JsonOrigin{"content/sounds/Beep.json"}));
   EXPECT_EQ(clip->sampleRate(), 22050);
   EXPECT_EQ(clip->channels(), 1);
   EXPECT_NEAR(clip->length(), 0.25f, 1e-4f);
-  EXPECT_THROW(makeSynthClip(json::parse(R"({"layers": 3})")), SynthError);
+  const json malformed = json::parse(R"({"layers": 3})");
+  try {
+    makeSynthClip(JsonNode(malformed, JsonOrigin{"content/sounds/Beep.json"}));
+    ADD_FAILURE() << "accepted a clip without layers";
+  } catch (const ContentError& error) {
+    EXPECT_EQ(std::string(error.what()),
+              "content/sounds/Beep.json: field \"layers\": expected a non-empty array, found 3");
+  }
 }
 
 // A clip's length is known before its samples are made, and the samples it makes when asked are
@@ -173,8 +181,9 @@ TEST(SynthClipAsset, SamplesMadeWhenFirstAskedMatchTheRender) {
   const char* text = R"({"type": "SynthClip", "duration": 0.3, "layers": [
                           {"wave": "saw", "frequency": 220, "frequencyEnd": 440, "duration": 0.2},
                           {"wave": "noise", "frequency": 8000, "start": 0.1, "duration": 0.15}]})";
-  auto clip = makeSynthClip(json::parse(text));
-  std::vector<float> expected = renderSynth(parseSynth(json::parse(text)));
+  const json description = json::parse(text);
+  auto clip = makeSynthClip(JsonNode(description, JsonOrigin{"content/sounds/Sweep.json"}));
+  std::vector<float> expected = renderSynth(parseSynth(description));
   EXPECT_EQ(clip->frames(), expected.size());
   EXPECT_NEAR(clip->length(), 0.3f, 1e-4f);
   EXPECT_EQ(clip->samples(), expected);

@@ -6,6 +6,7 @@
 
 #include "content/ContentTestTypes.h"
 #include "platform/content/ContentEngine.h"
+#include "platform/content/Instantiate.h"
 #include "platform/content/ObjectTemplate.h"
 #include "platform/runtime/Engine.h"
 
@@ -258,8 +259,9 @@ TEST_F(SceneContentTest, BrokenSceneLeavesTheRunningSceneRunning) {
   EXPECT_FALSE(engine.loadScene("Broken Scene"));
   EXPECT_EQ(engine.activeScene().name(), "Farm - 1A");
   EXPECT_TRUE(player->alive());
-  EXPECT_TRUE(
-      Log::global().contains("content/scenes/Broken Scene.json: object \"World\": unknown component type"));
+  EXPECT_TRUE(Log::global().contains(
+      "content/scenes/Broken Scene.json: object \"World\", field \"components[0].type\": "
+      "unknown component type"));
 
   // Asked for during a frame, the failed load happens after it and the scene runs on.
   engine.frame(0.02f);
@@ -320,7 +322,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadScene{"UnknownComponent.json",
                  {kErrors +
-                  "UnknownComponent.json: object \"World/Player\": unknown component type \"NoSuchMover\""}},
+                  "UnknownComponent.json: object \"World/Player\", field \"components[0].type\": unknown "
+                  "component type \"NoSuchMover\""}},
         BadScene{
             "UnknownField.json",
             {kErrors + "UnknownField.json: object \"World/Player\", component TestMover, field \"sped\""}},
@@ -339,8 +342,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"BadLayer.json", {"object \"World/Player\"", "layer", "40"}},
         BadScene{"Malformed.json", {kErrors + "Malformed.json: malformed JSON", "line 4, column"}},
         BadScene{"NotThere.json", {kErrors + "NotThere.json", "does not exist"}},
-        BadScene{"MissingTemplate.json",
-                 {"object \"World/Hud\"", "content/templates/Nowhere.json", "does not exist"}},
+        BadScene{
+            "MissingTemplate.json",
+            {"object \"World/Hud\", field \"template\": content/templates/Nowhere.json", "does not exist"}},
         BadScene{"TemplateEscape.json",
                  {"object \"Hud\"", "\"../outside.json\"", "leave the content folder"}},
         BadScene{"TemplateAbsolute.json", {"object \"Hud\"", "\"/etc/hud.json\"", "relative"}},

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -270,6 +272,37 @@ TEST_F(GameManagerTest, ActiveHardChangesTheRecordOnlyWhenTheFirstLevelCanOpen) 
     EXPECT_EQ(progress.countCoinslv1[0], !firstLevelExists) << firstLevelExists;
     runSeconds(1.0f);
     EXPECT_EQ(engine.activeScene().name(), firstLevelExists ? "FasesOficiais - 1A" : "Level");
+  }
+}
+
+// A full purse stays full: every way of adding coins stops at the largest value, and the save file
+// holds it, never a wrapped negative purse.
+TEST_F(GameManagerTest, AFullPurseStaysFullWhateverAddsToIt) {
+  constexpr int32_t kFull = std::numeric_limits<int32_t>::max();
+  struct Case {
+    const char* what;
+    std::function<void(GameManager&)> add;
+  };
+  const Case cases[] = {
+      {"a coin", [](GameManager& m) { m.CoinsAdd(1); }},
+      {"a five-coin pickup", [](GameManager& m) { m.CoinsAdd(5); }},
+      {"a social reward", [](GameManager& m) { m.CoinsInSocialMedia(1); }},
+      {"doubling",
+       [](GameManager& m) {
+         m.allCoinsInLevel = 7;
+         m.DoubleCoins();
+       }},
+  };
+  for (const Case& c : cases) {
+    GameManager& manager = startLevel(4, 3);
+    record().actualCoins = kFull - 1;
+    record().socialMidias = {false, false, false, false};
+    c.add(manager);
+    EXPECT_EQ(record().actualCoins, kFull) << c.what;
+    manager.WinGame();
+    std::optional<std::string> saved = engine.system<Storage>()->readAllText("barnslide-save.json");
+    ASSERT_TRUE(saved) << c.what;
+    EXPECT_NE(saved->find("\"actualCoins\": 2147483647"), std::string::npos) << c.what;
   }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/content/AssetStore.h"
 #include "platform/content/ContentLibrary.h"
+#include "platform/content/Instantiate.h"
 #include "platform/content/ObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -47,7 +48,7 @@ class HudTest : public ::testing::Test {
     nlohmann::json json = nlohmann::json::parse(file);
     AssetStore& store = *engine.system<AssetStore>();
     level = std::make_unique<ObjectTemplate>(
-        parseObjectDescription(json, store, "tests/data/hud/HudLevel.json", ""));
+        parseObjectDescription(JsonNode(json, JsonOrigin{"tests/data/hud/HudLevel.json"}), store));
     engine.setActiveScene(std::make_unique<Scene>(engine, sceneName));
     instantiate(*level, nullptr);
     hud = UIManager::instance.get();

@@ -8,6 +8,7 @@
 
 #include "level/LevelLoader.h"
 #include "platform/content/ObjectTemplate.h"
+#include "platform/reflect/TypeRegistry.h"
 #include "platform/render/Texture.h"
 #include "platform/runtime/Engine.h"
 
@@ -205,17 +206,19 @@ TEST_F(LevelBuildTest, PngWithoutAlphaReadsOpaque) {
   EXPECT_EQ(childNames(), (std::vector<std::string>{"cinza50", "branco"}));
 }
 
-TEST_F(LevelBuildTest, ConfigurationErrorsAreReportedAndBuildNothing) {
+// A level that cannot be built stops the scene's first frame with a content error, after the log
+// has said why: the player never meets an empty field.
+TEST_F(LevelBuildTest, ConfigurationErrorsStopTheSceneAndBuildNothing) {
   Texture image(2, 2);
   image.fill(bytes(255, 255, 255));
 
-  build(image, /*withWorld=*/false);
+  EXPECT_THROW(build(image, /*withWorld=*/false), ContentError);
   EXPECT_TRUE(Log::global().contains("no object named \"World\""));
   EXPECT_EQ(engine.activeScene().roots().size(), 1u);
 
   Log::global().clear();
   loader.nullreference = nullptr;
-  build(image);
+  EXPECT_THROW(build(image), ContentError);
   EXPECT_TRUE(Log::global().contains("nullreference is not set"));
   EXPECT_EQ(world().childCount(), 0u);
 
@@ -223,20 +226,52 @@ TEST_F(LevelBuildTest, ConfigurationErrorsAreReportedAndBuildNothing) {
   loader.nullreference = templates["null"].get();
   loader.branco = nullptr;
   image.setPixel(1, 1, bytes(140, 140, 140));
-  build(image);
+  EXPECT_THROW(build(image), ContentError);
   EXPECT_TRUE(Log::global().contains("uses the palette entry 'branco' (pixel 0, 0), which has no template"));
   EXPECT_EQ(world().childCount(), 0u) << "nothing is placed when a used entry has no template";
 }
 
-TEST_F(LevelBuildTest, MissingImageIsReported) {
+TEST_F(LevelBuildTest, MissingImageStopsTheScene) {
   auto scene = std::make_unique<Scene>(engine, "Level");
   scene->createObject("World");
   LevelLoader& built = scene->createObject("Level Loader").addComponent<LevelLoader>();
   built.nullreference = loader.nullreference;
   engine.setActiveScene(std::move(scene));
-  engine.frame(0.02f);
+  EXPECT_THROW(engine.frame(0.02f), ContentError);
   EXPECT_TRUE(Log::global().contains("levelTexture is not set"));
   EXPECT_EQ(world().childCount(), 0u);
+}
+
+// Level images larger than a level can be are refused as the scene is made, naming the file.
+TEST_F(LevelBuildTest, AnImageLargerThanALevelIsAContentError) {
+  struct Case {
+    int width, height;
+    bool refused;
+  };
+  for (Case c : {Case{256, 1, false}, Case{257, 1, true}, Case{2, 300, true}}) {
+    Texture image(c.width, c.height);
+    image.fill(bytes(255, 255, 255));
+    auto scene = std::make_unique<Scene>(engine, "Level");
+    scene->createObject("World");
+    SceneObject& holder = scene->createObject("Level Loader");
+    holder.setActive(false);
+    LevelLoader& built = holder.addComponent<LevelLoader>();
+    built.nullreference = loader.nullreference;
+    built.branco = loader.branco;
+    built.levelTexture = &image;
+    holder.setActive(true);
+    if (c.refused) {
+      try {
+        engine.setActiveScene(std::move(scene));
+        ADD_FAILURE() << c.width << " x " << c.height << " was accepted";
+      } catch (const ContentError& e) {
+        EXPECT_NE(std::string(e.what()).find("a level has 1 to 256 cells a side"), std::string::npos)
+            << e.what();
+      }
+    } else {
+      EXPECT_NO_THROW(engine.setActiveScene(std::move(scene)));
+    }
+  }
 }
 
 }  // namespace

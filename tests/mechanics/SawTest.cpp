@@ -10,11 +10,13 @@
 #include "persistence/JsonLoad.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/AssetStore.h"
+#include "platform/content/Instantiate.h"
 #include "platform/content/ObjectTemplate.h"
 #include "platform/core/Log.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
 #include "support/HeadlessGame.h"
+#include "support/PathStops.h"
 
 namespace barn {
 namespace {
@@ -64,17 +66,7 @@ class SawTest : public ::testing::Test {
     return t;
   }
   // The points the saw stops at, in order, over `seconds`.
-  std::vector<Vector3> stops(float seconds) {
-    std::vector<Vector3> seen;
-    Vector3 last = position();
-    for (float t = 0; t < seconds; t += kFrame) {
-      engine.frame(kFrame);
-      Vector3 now = position();
-      if (samePosition(now, last) && (seen.empty() || !samePosition(seen.back(), now))) seen.push_back(now);
-      last = now;
-    }
-    return seen;
-  }
+  std::vector<Vector3> stops(float seconds) { return restingPoints(engine, saw->object(), seconds, kFrame); }
 
   Engine engine;
   std::filesystem::path dataDir;
@@ -83,13 +75,6 @@ class SawTest : public ::testing::Test {
 };
 
 const Vector3 S{0, 0.5f, 0}, A{3, 0.5f, 0}, B{3, 0.5f, 3}, C{0, 0.5f, 3};
-
-bool sameStops(const std::vector<Vector3>& seen, const std::vector<Vector3>& expected) {
-  if (seen.size() < expected.size()) return false;
-  for (size_t i = 0; i < expected.size(); ++i)
-    if (!samePosition(seen[i], expected[i])) return false;
-  return true;
-}
 
 TEST_F(SawTest, TravelsItsPathAsAClosedLoopOrShuttlesBetweenTwoPoints) {
   struct Case {
@@ -100,7 +85,7 @@ TEST_F(SawTest, TravelsItsPathAsAClosedLoopOrShuttlesBetweenTwoPoints) {
     makeSaw(S, c.markers);
     std::vector<Vector3> seen = stops(14);
     EXPECT_EQ(handler->positionsList.size(), c.markers.size() + 1);
-    EXPECT_TRUE(sameStops(seen, c.expectedStops)) << "markers " << c.markers.size();
+    EXPECT_TRUE(beginsWithStops(seen, c.expectedStops)) << "markers " << c.markers.size();
   }
 }
 

@@ -108,14 +108,16 @@ TEST(TimeTransistorSOTest, ReadsItsPresetFromContent) {
   auto asset = type->createAsset();
   auto& preset = dynamic_cast<TimeTransistorSO&>(*asset);
   struct NoContext : FieldContext {
-    SceneObject* resolveObject(const nlohmann::json&) override { return nullptr; }
-    Asset* resolveAsset(const nlohmann::json&, const std::type_info&) override { return nullptr; }
-    [[noreturn]] void fail(const std::string& message) override { throw ContentError(message); }
+    SceneObject* resolveObject(const JsonNode&) override { return nullptr; }
+    Asset* resolveAsset(const JsonNode&, const std::type_info&) override { return nullptr; }
   } context;
-  type->field("rotation")->read(preset, nlohmann::json::array({50, -30, 0}), context);
-  type->field("intecity")->read(preset, 0.6, context);
-  type->field("color")->read(preset, "#ff8040", context);
-  type->field("strength")->read(preset, 0.3, context);
+  auto read = [&](const char* field, const nlohmann::json& value) {
+    type->field(field)->read(preset, JsonNode(value, JsonOrigin{}, field), context);
+  };
+  read("rotation", nlohmann::json::array({50, -30, 0}));
+  read("intecity", 0.6);
+  read("color", "#ff8040");
+  read("strength", 0.3);
   EXPECT_FLOAT_EQ(preset.rotation.x, 50);
   EXPECT_FLOAT_EQ(preset.rotation.y, -30);
   EXPECT_FLOAT_EQ(preset.intecity, 0.6f);

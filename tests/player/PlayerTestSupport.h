@@ -11,6 +11,7 @@
 #include "game/GameManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/AssetStore.h"
+#include "platform/content/Instantiate.h"
 #include "platform/content/ObjectTemplate.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"

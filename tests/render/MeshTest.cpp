@@ -141,26 +141,37 @@ TEST_P(BadModelTest, FailsNamingTheMember) {
   try {
     Mesh::fromJson(nlohmann::json::parse(GetParam().json));
     FAIL() << "accepted " << GetParam().json;
-  } catch (const std::runtime_error& e) {
+  } catch (const ContentError& e) {
     EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, BadModelTest,
-    ::testing::Values(BadModel{R"([1, 2])", "must be a JSON object"},
-                      BadModel{R"({"type": "Mesh"})", "either \"primitive\" or \"parts\""},
-                      BadModel{R"({"primitive": "teapot"})", "unknown primitive 'teapot'"},
-                      BadModel{R"({"primitive": "box", "size": [1, 0, 1]})", "size: every side"},
-                      BadModel{R"({"primitive": "sphere", "radius": "big"})", "radius: expected a number"},
-                      BadModel{R"({"primitive": "cylinder", "segments": 2})", "segments: must be between 3"},
-                      BadModel{R"({"parts": []})", "parts: expected a non-empty array"},
-                      BadModel{R"({"parts": [{"primitive": "box"}, {"primitive": "box", "offset": [1, 2]}]})",
-                               "parts[1].offset: expected [x, y, z]"},
-                      BadModel{R"({"parts": [{"primitive": "box", "color": "#12345"}]})", "parts[0].color"},
-                      BadModel{R"({"parts": [{"offset": [0, 0, 0]}]})", "parts[0]: a part needs"},
-                      BadModel{R"({"parts": [{"mesh": "meshes/Other.json"}]})",
-                               "parts[0].mesh: parts naming other"}));
+    ::testing::Values(
+        BadModel{R"([1, 2])", "expected an object, found [1,2]"},
+        BadModel{R"({"type": "Mesh"})", "either \"primitive\" or \"parts\""},
+        BadModel{R"({"primitive": "teapot"})",
+                 "field \"primitive\": expected one of \"box\", \"roundedBox\", \"cylinder\", \"cone\", "
+                 "\"sphere\", \"quad\", \"plane\", found \"teapot\""},
+        BadModel{R"({"primitive": "box", "size": [1, 0, 1]})", "field \"size\": every side"},
+        BadModel{R"({"primitive": "sphere", "radius": "big"})", "field \"radius\": expected a number"},
+        BadModel{R"({"primitive": "cylinder", "segments": 2})",
+                 "field \"segments\": expected a whole number from 3 to 128, found 2"},
+        BadModel{R"({"primitive": "sphere", "height": 2})", "field \"height\": unknown member"},
+        BadModel{R"({"primitive": "box", "radius": 0.1})", "field \"radius\": unknown member"},
+        BadModel{R"({"parts": [], "radius": 1})", "field \"radius\": unknown member"},
+        BadModel{R"({"parts": []})", "field \"parts\": expected a non-empty array"},
+        BadModel{R"({"parts": [{"primitive": "box"}, {"primitive": "box", "offset": [1, 2]}]})",
+                 "field \"parts[1].offset\": expected [x, y, z]"},
+        BadModel{R"({"parts": [{"primitive": "box", "color": "#12345"}]})", "field \"parts[0].color\""},
+        BadModel{R"({"parts": [{"primitive": "box", "colour": "#123456"}]})",
+                 "field \"parts[0].colour\": unknown member"},
+        BadModel{R"({"parts": [{"mesh": "meshes/Ear.json", "radius": 1}]})",
+                 "field \"parts[0].radius\": unknown"},
+        BadModel{R"({"parts": [{"offset": [0, 0, 0]}]})", "field \"parts[0]\": a part needs"},
+        BadModel{R"({"parts": [{"mesh": "meshes/Other.json"}]})",
+                 "field \"parts[0].mesh\": parts naming other"}));
 
 TEST(MeshTest, SetRejectsIndicesPastTheVertices) {
   Mesh mesh;

@@ -217,6 +217,61 @@ TEST_F(RendererTest, ScreenshotToAnUnwritablePathFailsWithAMessage) {
   EXPECT_TRUE(Log::global().contains("could not be written"));
 }
 
+TEST_F(RendererTest, ParticlesTrailsAndLinesShowOverTheView) {
+  addTopCamera();
+  SceneObject& fountain = scene().createObject("Fountain");
+  fountain.transform().setPosition({0, 1, 3});
+  fountain.setActive(false);
+  ParticleSystem& ps = fountain.addComponent<ParticleSystem>();
+  ps.rate = 0;
+  ps.burst = 1;
+  ps.speed = 0;
+  ps.startSize = ps.endSize = 2;
+  ps.startColor = ps.endColor = {1, 0, 0, 1};
+  ps.lifetime = 100;
+  fountain.setActive(true);
+  SceneObject& runner = scene().createObject("Runner");
+  TrailRenderer& trail = runner.addComponent<TrailRenderer>();
+  trail.time = 100;
+  trail.startWidth = trail.endWidth = 1;
+  trail.startColor = trail.endColor = {0, 1, 0, 1};
+  LineRenderer& line = scene().createObject("Line").addComponent<LineRenderer>();
+  line.points = {{-3, 1, -3}, {3, 1, -3}};
+  line.width = 1;
+  line.color = {1, 1, 0, 1};
+  for (int x = -2; x <= 2; ++x) {
+    runner.transform().setPosition({static_cast<float>(x), 1, 0});
+    frame();
+  }
+  auto image = frame();
+  ASSERT_TRUE(image);
+  // 16 pixels a unit around 45, 80; +z up the screen.
+  EXPECT_PRED1(reddish, image->pixel(45, 80 + 48)) << "the puff's middle";
+  EXPECT_PRED1(bluish, image->pixel(45 + 15, 80 + 48 + 15)) << "a round puff leaves its corners out";
+  Color trailColour = image->pixel(45 - 16, 80);
+  EXPECT_GT(trailColour.g, 0.8f);
+  EXPECT_LT(trailColour.b, 0.2f);
+  EXPECT_PRED1(bluish, image->pixel(45, 80 + 16)) << "beside the trail";
+  Color lineColour = image->pixel(45 + 16, 80 - 48);
+  EXPECT_GT(lineColour.r, 0.8f);
+  EXPECT_GT(lineColour.g, 0.8f);
+  EXPECT_LT(lineColour.b, 0.2f);
+}
+
+TEST_F(RendererTest, AnOffscreenImageThatCannotBeMadeIsNotDrawnIntoLater) {
+  addTopCamera();
+  addBox("Box", {0, 0, 0}, {2, 1, 2}, {1, 0, 0});
+  engine->screen().width = 1 << 20;  // beyond any GL's largest image
+  std::string error;
+  EXPECT_FALSE(renderer->drawNow(&error));
+  EXPECT_FALSE(renderer->drawNow(&error)) << "the failed image does not pass for a made one";
+  engine->screen().width = 90;
+  ASSERT_TRUE(renderer->drawNow(&error)) << error;
+  auto image = renderer->readPixels(&error);
+  ASSERT_TRUE(image) << error;
+  EXPECT_PRED1(reddish, image->pixel(45, 80));
+}
+
 TEST_F(RendererTest, ManyIdenticalBoxesAreDrawnTogether) {
   addTopCamera();
   addLight();

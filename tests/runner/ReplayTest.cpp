@@ -75,6 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"frame_not_a_number", "ten touch 0 began 1 2", "the frame \"ten\""},
         MalformedCase{"negative_frame", "-1 key Right", "the frame \"-1\""},
         MalformedCase{"fractional_frame", "1.5 key Right", "the frame \"1.5\""},
+        MalformedCase{"largest_frame", "18446744073709551615 key Right",
+                      "past the last frame a replay may reach"},
         MalformedCase{"frame_alone", "12", "needs a kind"},
         MalformedCase{"unknown_kind", "12 swipe up", "unknown event \"swipe\""},
         MalformedCase{"touch_too_short", "12 touch 0 began 1", "FRAME touch FINGER PHASE X Y"},
@@ -95,6 +97,24 @@ TEST(ReplayFileTest, MissingFileIsAnErrorNamingIt) {
   } catch (const ReplayError& error) {
     EXPECT_THAT(error.what(), HasSubstr("/nonexistent/folder/input.replay: cannot open"));
   }
+}
+
+TEST(ReplayFileTest, AFileLargerThanAReplayCanBeIsRefusedUnread) {
+  std::random_device random;
+  auto path =
+      std::filesystem::temp_directory_path() / ("barnslide-big-" + std::to_string(random()) + ".replay");
+  {
+    std::ofstream out(path);
+    const std::string line(1023, '#');
+    for (uintmax_t written = 0; written <= ReplayInput::kMaxFileBytes; written += 1024) out << line << "\n";
+  }
+  try {
+    ReplayInput::fromFile(path);
+    ADD_FAILURE() << "expected an error";
+  } catch (const ReplayError& error) {
+    EXPECT_THAT(error.what(), HasSubstr("at most 16777216 are read"));
+  }
+  std::filesystem::remove(path);
 }
 
 TEST(ReplayFileTest, ReadsAFileFromDisk) {

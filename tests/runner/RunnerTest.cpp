@@ -252,6 +252,23 @@ TEST_F(RunnerTest, CheatKeysWorkOnlyInDeveloperRuns) {
   }
 }
 
+// A headless run that could not save says so and fails: a data folder that is a file.
+TEST_F(RunnerTest, AHeadlessRunThatCouldNotSaveFails) {
+  const fs::path notAFolder = scratch / "not-a-folder";
+  std::ofstream(notAFolder) << "x";
+  RunResult result = run({"--headless", "--content", BARNSLIDE_CONTENT_DIR, "--data-dir", notAFolder.string(),
+                          "--scene", "FasesOficiais - 1A", "--frames", "3"});
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_THAT(result.err, HasSubstr("write(s) failed"));
+}
+
+// Numbers on the command line are decimal: a leading zero is not octal.
+TEST_F(RunnerTest, FramesWithALeadingZeroAreDecimal) {
+  nlohmann::json dump = runAndDump({"--scene", "Tiny", "--frames", "010"});
+  ASSERT_FALSE(dump.is_discarded());
+  EXPECT_EQ(dump["frame"], 10);
+}
+
 TEST_F(RunnerTest, WindowWithoutADisplayFailsWithAMessage) {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   bool offscreen = driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
@@ -409,6 +426,14 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"negative_frames", headless({"--frames", "-1"}), "--frames"},
         FailureCase{"frames_not_a_number", headless({"--frames", "many"}), "--frames"},
         FailureCase{"zero_frame_time", headless({"--frame-time", "0"}), "--frame-time"},
+        FailureCase{"nan_frame_time", headless({"--frame-time", "nan"}), "'nan' is not a finite number"},
+        FailureCase{"hexadecimal_frames", headless({"--frames", "0x10"}),
+                    "not a whole number written in decimal"},
+        FailureCase{"endless_frames", headless({"--frames", "18446744073709551615"}),
+                    "is larger than 100000000"},
+        FailureCase{"negative_random_start", headless({"--random-start", "-1"}), "--random-start"},
+        FailureCase{"replay_that_is_a_device", headless({"--input", "/dev/zero"}),
+                    "a replay must be a regular file"},
         FailureCase{"missing_replay", headless({"--input", "$RUNNER/none.replay"}), "none.replay"},
         FailureCase{
             "missing_content", {"--headless", "--content", "/nonexistent/content"}, "/nonexistent/content"},

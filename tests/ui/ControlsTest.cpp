@@ -310,7 +310,7 @@ TEST_F(BindingContentTest, ReadsBindingsAndWritesThemBack) {
   nlohmann::json content = nlohmann::json::parse(R"([
       {"object": "Receiver", "component": "UiTestReceiver", "operation": "Take", "argument": {"int": 3}},
       {"object": "Receiver", "component": "UiTestReceiver", "operation": "Hit"}])");
-  FieldTraits<UiEvent<void>>::read(content, context, click);
+  FieldTraits<UiEvent<void>>::read(JsonNode(content, JsonOrigin{}, "onClick"), context, click);
   ASSERT_EQ(click.bindings.size(), 2u);
   EXPECT_EQ(click.describe(), "UiTestReceiver.Take, UiTestReceiver.Hit");
   click.invoke();
@@ -338,10 +338,14 @@ TEST_F(BindingContentTest, BadBindingsAreContentErrors) {
       {R"({"object": "Receiver", "component": "UiTestReceiver", "operation": "Name"})", true,
        "takes string, not bool"},
       {R"({"object": "Receiver", "component": "UiTestReceiver", "operation": "Hit", "argument": 3})", false,
-       "argument is one of"},
+       "field \"onClick[0].argument\": expected one of {\"int\": n}"},
+      {R"({"object": "Receiver", "component": "UiTestReceiver", "operation": "Hit", "argument": {"int": 0.5}})",
+       false, "field \"onClick[0].argument.int\": expected a whole number"},
       {R"({"object": "Receiver", "component": "UiTestReceiver", "operation": "Hit", "extra": 1})", false,
-       "no member 'extra'"},
-      {R"({"object": "Receiver", "operation": "Hit"})", false, "needs \"component\""},
+       "field \"onClick[0].extra\": unknown member"},
+      {R"({"object": "Receiver", "operation": "Hit"})", false, "field \"onClick[0].component\": missing"},
+      {R"({"object": "", "component": "UiTestReceiver", "operation": "Hit"})", false,
+       "field \"onClick[0].object\": expected a non-empty string"},
   };
   SceneFieldContext context(*scene);
   for (const Case& c : cases) {
@@ -349,10 +353,10 @@ TEST_F(BindingContentTest, BadBindingsAreContentErrors) {
     try {
       if (c.valueIsBool) {
         UiEvent<bool> event;
-        FieldTraits<UiEvent<bool>>::read(json, context, event);
+        FieldTraits<UiEvent<bool>>::read(JsonNode(json, JsonOrigin{}, "onClick"), context, event);
       } else {
         UiEvent<void> event;
-        FieldTraits<UiEvent<void>>::read(json, context, event);
+        FieldTraits<UiEvent<void>>::read(JsonNode(json, JsonOrigin{}, "onClick"), context, event);
       }
       ADD_FAILURE() << "accepted " << c.json;
     } catch (const ContentError& e) {
@@ -364,10 +368,10 @@ TEST_F(BindingContentTest, BadBindingsAreContentErrors) {
 TEST_F(BindingContentTest, ValueChangedBindingWithoutArgumentAcceptsTheControlsValue) {
   SceneFieldContext context(*scene);
   UiEvent<bool> changed;
-  FieldTraits<UiEvent<bool>>::read(
+  const nlohmann::json content =
       nlohmann::json::parse(R"([{"object": "Receiver", "component": "UiTestReceiver", "operation": "Flag"},
-                               {"object": "Receiver", "component": "UiTestReceiver", "operation": "Hit"}])"),
-      context, changed);
+                               {"object": "Receiver", "component": "UiTestReceiver", "operation": "Hit"}])");
+  FieldTraits<UiEvent<bool>>::read(JsonNode(content, JsonOrigin{}, "onValueChanged"), context, changed);
   changed.invoke(true);
   EXPECT_EQ(receiver->calls, (std::vector<std::string>{"Flag:true", "Hit"}));
 }

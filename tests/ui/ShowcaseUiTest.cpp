@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 #include "platform/content/AssetStore.h"
+#include "platform/content/Instantiate.h"
 #include "platform/content/ObjectTemplate.h"
 
 namespace barn::uitest {

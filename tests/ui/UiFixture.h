@@ -38,15 +38,14 @@ class Receiver : public Component {
 class SceneFieldContext : public FieldContext {
  public:
   explicit SceneFieldContext(Scene& scene) : scene_(scene) {}
-  SceneObject* resolveObject(const nlohmann::json& value) override {
-    if (value.is_null()) return nullptr;
-    std::string path = value.is_object() ? value.at("object").get<std::string>() : value.get<std::string>();
+  SceneObject* resolveObject(const JsonNode& value) override {
+    if (value.isNull()) return nullptr;
+    const std::string& path = objectReferencePath(value);
     SceneObject* found = scene_.findPath(path);
-    if (!found) fail("no object '" + path + "'");
+    if (!found) value.fail("no object '" + path + "'");
     return found;
   }
-  Asset* resolveAsset(const nlohmann::json&, const std::type_info&) override { return nullptr; }
-  [[noreturn]] void fail(const std::string& message) override { throw ContentError(message); }
+  Asset* resolveAsset(const JsonNode&, const std::type_info&) override { return nullptr; }
 
  private:
   Scene& scene_;

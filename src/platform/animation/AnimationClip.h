@@ -51,6 +51,7 @@
 
 #include "platform/core/Asset.h"
 #include "platform/reflect/OpArg.h"
+#include "platform/serialization/JsonReader.h"
 
 namespace barn {
 
@@ -97,8 +98,9 @@ class AnimationClip : public Asset {
   void setClipName(std::string clipName) { name_ = std::move(clipName); }
 
   // Reads a clip from content JSON; a malformed field fails with a ContentError naming the
-  // file and the field.
-  static std::unique_ptr<AnimationClip> fromJson(const nlohmann::json& json, AssetLoadContext& context);
+  // file and the field. A bare document is named after the source's path.
+  static std::unique_ptr<AnimationClip> fromJson(const JsonNode& json, AssetLoadContext& context);
+  static std::unique_ptr<AnimationClip> fromJson(const JsonNode& json, AnimationSource& source);
   static std::unique_ptr<AnimationClip> fromJson(const nlohmann::json& json, AnimationSource& source);
 
   // True the first time `key` is asked about for this clip: warnings about a clip are logged

@@ -12,21 +12,16 @@ const std::string& StoreAnimationSource::path() const {
   return context_.path();
 }
 
-void StoreAnimationSource::raise(const std::string& where, const std::string& message) const {
-  context_.fail(where, message);
-}
-
 Asset& StoreAnimationSource::loadAsset(const std::string& path) {
   return context_.store().load(path);
 }
 
-std::unique_ptr<AnimationClip> AnimationClip::fromJson(const nlohmann::json& json,
-                                                       AssetLoadContext& context) {
+std::unique_ptr<AnimationClip> AnimationClip::fromJson(const JsonNode& json, AssetLoadContext& context) {
   StoreAnimationSource source(context);
   return fromJson(json, source);
 }
 
-std::unique_ptr<AnimatorController> AnimatorController::fromJson(const nlohmann::json& json,
+std::unique_ptr<AnimatorController> AnimatorController::fromJson(const JsonNode& json,
                                                                  AssetLoadContext& context) {
   StoreAnimationSource source(context);
   return fromJson(json, source);
@@ -34,10 +29,10 @@ std::unique_ptr<AnimatorController> AnimatorController::fromJson(const nlohmann:
 
 void registerAnimationLoaders() {
   AssetLoaders& loaders = AssetLoaders::global();
-  loaders.addJsonLoader("AnimationClip", [](const nlohmann::json& json, AssetLoadContext& context) {
+  loaders.addJsonLoader("AnimationClip", [](const JsonNode& json, AssetLoadContext& context) {
     return std::unique_ptr<Asset>(AnimationClip::fromJson(json, context));
   });
-  loaders.addJsonLoader("AnimatorController", [](const nlohmann::json& json, AssetLoadContext& context) {
+  loaders.addJsonLoader("AnimatorController", [](const JsonNode& json, AssetLoadContext& context) {
     return std::unique_ptr<Asset>(AnimatorController::fromJson(json, context));
   });
 }

@@ -7,22 +7,15 @@ namespace barn {
 class Asset;
 class AssetLoadContext;
 
-// Where an animation clip or controller is read from: its content path, how a malformed field
-// is reported and how the assets it names are loaded. The asset store's loaders use
-// StoreAnimationSource; tools and tests may read content without a store.
+// Where an animation clip or controller is read from: its content path and how the assets it
+// names are loaded. The asset store's loaders use StoreAnimationSource; tools and tests may
+// read content without a store.
 class AnimationSource {
  public:
   virtual ~AnimationSource();
   virtual const std::string& path() const = 0;
-  // Stops the load with a ContentError naming the file and `where` (a JSON field path).
-  [[noreturn]] void fail(const std::string& where, const std::string& message) const;
   // Loads (once) the asset at a content path; throws ContentError when it cannot.
   virtual Asset& loadAsset(const std::string& path) = 0;
-
- protected:
-  // Throws the error in the owner's own form; when it returns, fail throws
-  // ContentError("<path>: <where>: <message>").
-  virtual void raise(const std::string& /*where*/, const std::string& /*message*/) const {}
 };
 
 // Reads through the asset store's load context.
@@ -31,9 +24,6 @@ class StoreAnimationSource : public AnimationSource {
   explicit StoreAnimationSource(AssetLoadContext& context) : context_(context) {}
   const std::string& path() const override;
   Asset& loadAsset(const std::string& path) override;
-
- protected:
-  void raise(const std::string& where, const std::string& message) const override;
 
  private:
   AssetLoadContext& context_;

@@ -1,11 +1,8 @@
 #include "platform/animation/AnimatorController.h"
 
-#include "platform/animation/AnimationJson.h"
 #include "platform/animation/AnimationSource.h"
 
 namespace barn {
-
-using namespace animation_json;
 
 int AnimatorController::stateIndex(std::string_view name) const {
   for (size_t i = 0; i < states.size(); ++i)
@@ -21,125 +18,98 @@ int AnimatorController::parameterIndex(std::string_view name) const {
 
 namespace {
 
-// An inline clip reports its errors under the controller's file, below the state's field.
+// An inline clip is named after its controller's file and state; it loads what it names as
+// the controller does.
 class InlineClipSource : public AnimationSource {
  public:
-  InlineClipSource(AnimationSource& outer, std::string where, std::string path)
-      : outer_(outer), where_(std::move(where)), path_(std::move(path)) {}
+  InlineClipSource(AnimationSource& outer, std::string path) : outer_(outer), path_(std::move(path)) {}
   const std::string& path() const override { return path_; }
   Asset& loadAsset(const std::string& path) override { return outer_.loadAsset(path); }
 
- protected:
-  void raise(const std::string& where, const std::string& message) const override {
-    outer_.fail(member(where_, where), message);
-  }
-
  private:
   AnimationSource& outer_;
-  std::string where_;
   std::string path_;
 };
+
+// The index of the named state, failing at `name` when there is none.
+int namedState(const AnimatorController& controller, const JsonNode& name) {
+  int index = controller.stateIndex(name.string());
+  if (index < 0) name.fail("no state named '" + name.string() + "'");
+  return index;
+}
 
 }  // namespace
 
 std::unique_ptr<AnimatorController> AnimatorController::fromJson(const nlohmann::json& json,
                                                                  AnimationSource& source) {
-  requireObject(json, "", source);
-  allowOnly(json, "", {"type", "defaultState", "parameters", "states", "transitions"}, source);
+  return fromJson(JsonNode(json, JsonOrigin{source.path(), {}, {}}), source);
+}
+
+std::unique_ptr<AnimatorController> AnimatorController::fromJson(const JsonNode& json,
+                                                                 AnimationSource& source) {
+  json.allowOnly({"type", "defaultState", "parameters", "states", "transitions"});
   auto controller = std::make_unique<AnimatorController>();
   controller->setPath(source.path());
 
-  if (json.contains("parameters")) {
-    const auto& parameters = json["parameters"];
-    requireObject(parameters, "parameters", source);
-    for (auto it = parameters.begin(); it != parameters.end(); ++it)
-      controller->parameters.push_back(
-          {it.key(), readBool(it.value(), member("parameters", it.key()), source)});
-  }
+  if (std::optional<JsonNode> parameters = json.find("parameters"))
+    parameters->forEachMember([&](const std::string& name, const JsonNode& value) {
+      controller->parameters.push_back({name, value.boolean()});
+    });
 
-  if (!json.contains("states")) source.fail("states", "missing");
-  const auto& states = json["states"];
-  if (!states.is_array() || states.empty()) source.fail("states", "expected a non-empty array of states");
+  const JsonNode states = json.member("states");
+  states.expectNonEmptyArray();
   // Names first, so that "next" may name a later state.
-  for (size_t i = 0; i < states.size(); ++i) {
-    std::string where = element("states", i);
-    requireObject(states[i], where, source);
-    allowOnly(states[i], where, {"name", "clip", "next"}, source);
-    if (!states[i].contains("name")) source.fail(member(where, "name"), "missing");
+  states.forEachElement([&](size_t, const JsonNode& stateJson) {
+    stateJson.allowOnly({"name", "clip", "next"});
+    const JsonNode name = stateJson.member("name");
     AnimatorState state;
-    state.name = readString(states[i]["name"], member(where, "name"), source);
-    if (state.name.empty()) source.fail(member(where, "name"), "empty state name");
-    if (state.name == "*") source.fail(member(where, "name"), "'*' stands for any state and cannot name one");
-    if (controller->stateIndex(state.name) >= 0)
-      source.fail(member(where, "name"), "a second state named '" + state.name + "'");
+    state.name = name.nonEmptyString();
+    if (state.name == "*") name.fail("'*' stands for any state and cannot name one");
+    if (controller->stateIndex(state.name) >= 0) name.fail("a second state named '" + state.name + "'");
     controller->states.push_back(std::move(state));
-  }
-  for (size_t i = 0; i < states.size(); ++i) {
-    std::string where = element("states", i);
+  });
+  states.forEachElement([&](size_t i, const JsonNode& stateJson) {
     AnimatorState& state = controller->states[i];
-    if (states[i].contains("clip") && !states[i]["clip"].is_null()) {
-      const auto& clip = states[i]["clip"];
-      std::string clipWhere = member(where, "clip");
-      if (clip.is_string()) {
-        std::string path = clip.get<std::string>();
-        if (path.empty()) source.fail(clipWhere, "empty clip path");
+    if (std::optional<JsonNode> clip = stateJson.find("clip"); clip && !clip->isNull()) {
+      if (clip->isString()) {
+        const std::string& path = clip->nonEmptyString();
         auto* loaded = dynamic_cast<AnimationClip*>(&source.loadAsset(path));
-        if (!loaded) source.fail(clipWhere, "'" + path + "' is not an animation clip");
+        if (!loaded) clip->fail("'" + path + "' is not an animation clip");
         state.clip = loaded;
-      } else if (clip.is_object()) {
-        InlineClipSource inlineSource(source, clipWhere, source.path() + "#" + state.name);
-        auto owned = AnimationClip::fromJson(clip, inlineSource);
-        if (!clip.contains("name")) owned->setClipName(state.name);
+      } else if (clip->isObject()) {
+        InlineClipSource inlineSource(source, source.path() + "#" + state.name);
+        auto owned = AnimationClip::fromJson(*clip, inlineSource);
+        if (!clip->has("name")) owned->setClipName(state.name);
         state.clip = owned.get();
         controller->inlineClips_.push_back(std::move(owned));
       } else {
-        source.fail(clipWhere, "expected a clip path or an inline clip, found " + describeJson(clip));
+        clip->expected("a clip path or an inline clip");
       }
     }
-    if (states[i].contains("next")) {
-      std::string nextWhere = member(where, "next");
-      std::string next = readString(states[i]["next"], nextWhere, source);
-      state.next = controller->stateIndex(next);
-      if (state.next < 0) source.fail(nextWhere, "no state named '" + next + "'");
+    if (std::optional<JsonNode> next = stateJson.find("next")) {
+      state.next = namedState(*controller, *next);
       if (state.clip && state.clip->loop)
-        source.fail(nextWhere, "the state's clip loops, so it never ends and 'next' would never be taken");
+        next->fail("the state's clip loops, so it never ends and 'next' would never be taken");
     }
-  }
+  });
 
-  if (json.contains("defaultState")) {
-    std::string name = readString(json["defaultState"], "defaultState", source);
-    controller->defaultState = controller->stateIndex(name);
-    if (controller->defaultState < 0) source.fail("defaultState", "no state named '" + name + "'");
-  }
+  if (std::optional<JsonNode> defaultState = json.find("defaultState"))
+    controller->defaultState = namedState(*controller, *defaultState);
 
-  if (json.contains("transitions")) {
-    const auto& transitions = json["transitions"];
-    if (!transitions.is_array()) source.fail("transitions", "expected an array");
-    for (size_t i = 0; i < transitions.size(); ++i) {
-      std::string where = element("transitions", i);
-      const auto& t = transitions[i];
-      requireObject(t, where, source);
-      allowOnly(t, where, {"from", "to", "parameter", "value"}, source);
-      for (const char* required : {"from", "to", "parameter"})
-        if (!t.contains(required)) source.fail(member(where, required), "missing");
+  if (std::optional<JsonNode> transitions = json.find("transitions"))
+    transitions->forEachElement([&](size_t, const JsonNode& t) {
+      t.allowOnly({"from", "to", "parameter", "value"});
       AnimatorTransition transition;
-      std::string from = readString(t["from"], member(where, "from"), source);
-      if (from != "*") {
-        transition.from = controller->stateIndex(from);
-        if (transition.from < 0) source.fail(member(where, "from"), "no state named '" + from + "'");
-      }
-      std::string to = readString(t["to"], member(where, "to"), source);
-      transition.to = controller->stateIndex(to);
-      if (transition.to < 0) source.fail(member(where, "to"), "no state named '" + to + "'");
-      std::string parameter = readString(t["parameter"], member(where, "parameter"), source);
-      transition.parameter = controller->parameterIndex(parameter);
+      const JsonNode from = t.member("from");
+      if (from.string() != "*") transition.from = namedState(*controller, from);
+      transition.to = namedState(*controller, t.member("to"));
+      const JsonNode parameter = t.member("parameter");
+      transition.parameter = controller->parameterIndex(parameter.string());
       if (transition.parameter < 0)
-        source.fail(member(where, "parameter"),
-                    "no bool parameter named '" + parameter + "' in \"parameters\"");
-      if (t.contains("value")) transition.value = readBool(t["value"], member(where, "value"), source);
+        parameter.fail("no bool parameter named '" + parameter.string() + "' in \"parameters\"");
+      transition.value = t.booleanOr("value", true);
       controller->transitions.push_back(transition);
-    }
-  }
+    });
   return controller;
 }
 

@@ -70,7 +70,9 @@ class AnimatorController : public Asset {
   // True the first time `key` is asked about for this controller (warnings logged once).
   bool firstWarning(const std::string& key) const { return warned_.insert(key).second; }
 
-  static std::unique_ptr<AnimatorController> fromJson(const nlohmann::json& json, AssetLoadContext& context);
+  // Reads a controller as AnimationClip::fromJson reads a clip.
+  static std::unique_ptr<AnimatorController> fromJson(const JsonNode& json, AssetLoadContext& context);
+  static std::unique_ptr<AnimatorController> fromJson(const JsonNode& json, AnimationSource& source);
   static std::unique_ptr<AnimatorController> fromJson(const nlohmann::json& json, AnimationSource& source);
 
  private:

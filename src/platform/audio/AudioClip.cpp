@@ -48,7 +48,7 @@ float AudioClip::length() const {
   return static_cast<float>(static_cast<double>(frames()) / sampleRate_);
 }
 
-std::unique_ptr<AudioClip> makeSynthClip(const nlohmann::json& description) {
+std::unique_ptr<AudioClip> makeSynthClip(const JsonNode& description) {
   SynthDescription synth = parseSynth(description);
   size_t frames = synthFrames(synth);
   int rate = synth.sampleRate;

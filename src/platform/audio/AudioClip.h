@@ -6,9 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/core/Asset.h"
+#include "platform/serialization/JsonReader.h"
 
 namespace barn {
 
@@ -46,8 +45,8 @@ class AudioClip : public Asset {
   uint64_t serial_;
 };
 
-// Builds a clip from a "SynthClip" description; throws SynthError naming the faulty member.
-std::unique_ptr<AudioClip> makeSynthClip(const nlohmann::json& description);
+// Builds a clip from a "SynthClip" description; throws ContentError naming the faulty member.
+std::unique_ptr<AudioClip> makeSynthClip(const JsonNode& description);
 // Builds a clip from the bytes of a WAV file; throws std::runtime_error saying what is wrong.
 std::unique_ptr<AudioClip> makeWavClip(const std::vector<uint8_t>& bytes);
 

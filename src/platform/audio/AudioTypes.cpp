@@ -10,18 +10,14 @@
 namespace barn {
 
 void registerAudioLoaders(AssetLoaders& loaders) {
-  loaders.addJsonLoader("SynthClip", [](const nlohmann::json& json, AssetLoadContext& context) {
-    try {
-      return std::unique_ptr<Asset>(makeSynthClip(json));
-    } catch (const SynthError& error) {
-      context.fail(error.where(), error.what());
-    }
+  loaders.addJsonLoader("SynthClip", [](const JsonNode& json, AssetLoadContext&) {
+    return std::unique_ptr<Asset>(makeSynthClip(json));
   });
   loaders.addFileLoader(".wav", [](const std::vector<uint8_t>& bytes, AssetLoadContext& context) {
     try {
       return std::unique_ptr<Asset>(makeWavClip(bytes));
     } catch (const std::runtime_error& error) {
-      context.fail("", error.what());
+      context.fail(error.what());
     }
   });
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <initializer_list>
 #include <numbers>
 
 namespace barn {
@@ -13,79 +12,29 @@ namespace {
 constexpr float kMaxSeconds = 120.0f;  // longer than any loop the game needs
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-using Json = nlohmann::json;
+constexpr std::pair<const char*, Waveform> kWaveNames[] = {{"sine", Waveform::Sine},
+                                                           {"square", Waveform::Square},
+                                                           {"triangle", Waveform::Triangle},
+                                                           {"saw", Waveform::Saw},
+                                                           {"noise", Waveform::Noise}};
 
-void requireObject(const Json& json, const std::string& where, std::initializer_list<const char*> allowed) {
-  if (!json.is_object()) throw SynthError(where, "expected an object, found " + json.dump());
-  for (const auto& item : json.items()) {
-    const std::string& key = item.key();
-    bool known = std::any_of(allowed.begin(), allowed.end(), [&](const char* name) { return key == name; });
-    if (!known) throw SynthError(where.empty() ? key : where + "." + key, "unknown member");
-  }
-}
+constexpr std::pair<const char*, bool> kSweepNames[] = {{"exponential", true}, {"linear", false}};
 
-std::string member(const std::string& where, const char* key) {
-  return where.empty() ? std::string(key) : where + "." + key;
-}
-
-float readNumber(const Json& json, const std::string& where, const char* key, float fallback, float min,
-                 float max) {
-  auto it = json.find(key);
-  if (it == json.end()) return fallback;
-  std::string path = member(where, key);
-  if (!it->is_number()) throw SynthError(path, "expected a number, found " + it->dump());
-  double value = it->get<double>();
-  if (!std::isfinite(value) || value < min || value > max)
-    throw SynthError(
-        path, "the value " + it->dump() + " is outside " + Json(min).dump() + " to " + Json(max).dump());
-  return static_cast<float>(value);
-}
-
-int readInt(const Json& json, const std::string& where, const char* key, int fallback, int min, int max) {
-  auto it = json.find(key);
-  if (it == json.end()) return fallback;
-  std::string path = member(where, key);
-  if (!it->is_number_integer()) throw SynthError(path, "expected a whole number, found " + it->dump());
-  long long value = it->get<long long>();
-  if (value < min || value > max)
-    throw SynthError(path, "the value " + it->dump() + " is outside " + std::to_string(min) + " to " +
-                               std::to_string(max));
-  return static_cast<int>(value);
-}
-
-Waveform readWave(const Json& json, const std::string& where) {
-  auto it = json.find("wave");
-  if (it == json.end()) return Waveform::Sine;
-  std::string path = member(where, "wave");
-  if (it->is_string()) {
-    std::string name = it->get<std::string>();
-    if (name == "sine") return Waveform::Sine;
-    if (name == "square") return Waveform::Square;
-    if (name == "triangle") return Waveform::Triangle;
-    if (name == "saw") return Waveform::Saw;
-    if (name == "noise") return Waveform::Noise;
-  }
-  throw SynthError(
-      path, "expected one of \"sine\", \"square\", \"triangle\", \"saw\", \"noise\", found " + it->dump());
-}
-
-Envelope readEnvelope(const Json& json, const std::string& where) {
+Envelope readEnvelope(const JsonNode& layer) {
   Envelope envelope;
-  auto it = json.find("envelope");
-  if (it == json.end()) return envelope;
-  std::string path = member(where, "envelope");
-  requireObject(*it, path, {"attack", "decay", "sustain", "release"});
-  envelope.attack = readNumber(*it, path, "attack", envelope.attack, 0, kMaxSeconds);
-  envelope.decay = readNumber(*it, path, "decay", envelope.decay, 0, kMaxSeconds);
-  envelope.sustain = readNumber(*it, path, "sustain", envelope.sustain, 0, 1);
-  envelope.release = readNumber(*it, path, "release", envelope.release, 0, kMaxSeconds);
+  std::optional<JsonNode> json = layer.find("envelope");
+  if (!json) return envelope;
+  json->allowOnly({"attack", "decay", "sustain", "release"});
+  envelope.attack = json->numberOr("attack", envelope.attack, 0, kMaxSeconds);
+  envelope.decay = json->numberOr("decay", envelope.decay, 0, kMaxSeconds);
+  envelope.sustain = json->numberOr("sustain", envelope.sustain, 0, 1);
+  envelope.release = json->numberOr("release", envelope.release, 0, kMaxSeconds);
   return envelope;
 }
 
-std::vector<SynthNote> readNotes(const Json& json, const std::string& where) {
+std::vector<SynthNote> readNotes(const JsonNode& json) {
   std::vector<SynthNote> notes;
-  if (!json.is_string()) throw SynthError(where, "expected a string of notes, found " + json.dump());
-  std::string text = json.get<std::string>();
+  const std::string& text = json.string();
   size_t pos = 0;
   while (pos < text.size()) {
     if (std::isspace(static_cast<unsigned char>(text[pos]))) {
@@ -104,69 +53,58 @@ std::vector<SynthNote> readNotes(const Json& json, const std::string& where) {
       char* parsedEnd = nullptr;
       double value = std::strtod(beats.c_str(), &parsedEnd);
       if (beats.empty() || *parsedEnd != '\0' || !(value > 0) || value > 64)
-        throw SynthError(where, "the note \"" + token + "\" needs a length in beats above 0 and up to 64");
+        json.fail("the note \"" + token + "\" needs a length in beats above 0 and up to 64");
       note.beats = static_cast<float>(value);
     }
     if (name != "-") {
       auto frequency = noteFrequency(name);
-      if (!frequency)
-        throw SynthError(where, "\"" + name + "\" is not a note (write C4, F#5, Bb3 or - for a rest)");
+      if (!frequency) json.fail("\"" + name + "\" is not a note (write C4, F#5, Bb3 or - for a rest)");
       note.frequency = *frequency;
     }
     notes.push_back(note);
   }
-  if (notes.empty()) throw SynthError(where, "the note sequence is empty");
+  if (notes.empty()) json.fail("the note sequence is empty");
   return notes;
 }
 
-SynthLayer readLayer(const Json& json, const std::string& where) {
-  requireObject(json, where,
-                {"wave", "start", "duration", "frequency", "frequencyEnd", "sweep", "volume", "duty",
-                 "lowpass", "lowpassEnd", "vibratoRate", "vibratoDepth", "envelope", "notes", "tempo", "gate",
-                 "repeat", "noiseStart"});
+SynthLayer readLayer(const JsonNode& json) {
+  json.allowOnly({"wave", "start", "duration", "frequency", "frequencyEnd", "sweep", "volume", "duty",
+                  "lowpass", "lowpassEnd", "vibratoRate", "vibratoDepth", "envelope", "notes", "tempo",
+                  "gate", "repeat", "noiseStart"});
   SynthLayer layer;
-  layer.wave = readWave(json, where);
-  layer.start = readNumber(json, where, "start", 0, 0, kMaxSeconds);
-  layer.volume = readNumber(json, where, "volume", 1, 0, 1);
-  layer.duty = readNumber(json, where, "duty", 0.5f, 0.01f, 0.99f);
-  layer.lowpass = readNumber(json, where, "lowpass", 0, 0, 20000);
-  layer.lowpassEnd = readNumber(json, where, "lowpassEnd", 0, 0, 20000);
+  if (std::optional<JsonNode> wave = json.find("wave"))
+    layer.wave = wave->enumeration(JsonNames<Waveform>(kWaveNames));
+  layer.start = json.numberOr("start", 0, 0, kMaxSeconds);
+  layer.volume = json.numberOr("volume", 1, 0, 1);
+  layer.duty = json.numberOr("duty", 0.5f, 0.01f, 0.99f);
+  layer.lowpass = json.numberOr("lowpass", 0, 0, 20000);
+  layer.lowpassEnd = json.numberOr("lowpassEnd", 0, 0, 20000);
   if (layer.lowpassEnd > 0 && layer.lowpass <= 0)
-    throw SynthError(member(where, "lowpassEnd"), "a cutoff sweep needs a starting \"lowpass\"");
-  layer.vibratoRate = readNumber(json, where, "vibratoRate", 0, 0, 50);
-  layer.vibratoDepth = readNumber(json, where, "vibratoDepth", 0, 0, 12);
-  layer.envelope = readEnvelope(json, where);
-  layer.noiseStart = static_cast<uint32_t>(readInt(json, where, "noiseStart", 1, 1, 2147483647));
-  if (auto sweep = json.find("sweep"); sweep != json.end()) {
-    if (*sweep == "exponential")
-      layer.exponentialSweep = true;
-    else if (*sweep == "linear")
-      layer.exponentialSweep = false;
-    else
-      throw SynthError(member(where, "sweep"),
-                       "expected \"exponential\" or \"linear\", found " + sweep->dump());
-  }
+    json.member("lowpassEnd").fail("a cutoff sweep needs a starting \"lowpass\"");
+  layer.vibratoRate = json.numberOr("vibratoRate", 0, 0, 50);
+  layer.vibratoDepth = json.numberOr("vibratoDepth", 0, 0, 12);
+  layer.envelope = readEnvelope(json);
+  layer.noiseStart = static_cast<uint32_t>(json.integerOr("noiseStart", 1, 1, 2147483647));
+  if (std::optional<JsonNode> sweep = json.find("sweep"))
+    layer.exponentialSweep = sweep->enumeration(JsonNames<bool>(kSweepNames));
 
-  if (auto notes = json.find("notes"); notes != json.end()) {
+  if (std::optional<JsonNode> notes = json.find("notes")) {
     for (const char* toneOnly : {"frequency", "frequencyEnd", "duration", "sweep"})
-      if (json.contains(toneOnly))
-        throw SynthError(member(where, toneOnly),
-                         "a note sequence takes its pitches and lengths from its notes");
-    layer.notes = readNotes(*notes, member(where, "notes"));
-    layer.tempo = readNumber(json, where, "tempo", 120, 10, 600);
-    layer.gate = readNumber(json, where, "gate", 0.9f, 0.05f, 1);
-    layer.repeat = readInt(json, where, "repeat", 1, 1, 256);
+      if (json.has(toneOnly))
+        json.member(toneOnly).fail("a note sequence takes its pitches and lengths from its notes");
+    layer.notes = readNotes(*notes);
+    layer.tempo = json.numberOr("tempo", 120, 10, 600);
+    layer.gate = json.numberOr("gate", 0.9f, 0.05f, 1);
+    layer.repeat = static_cast<int>(json.integerOr("repeat", 1, 1, 256));
   } else {
     for (const char* notesOnly : {"tempo", "gate", "repeat"})
-      if (json.contains(notesOnly))
-        throw SynthError(member(where, notesOnly), "only a note sequence (\"notes\") takes this");
-    if (!json.contains("duration")) throw SynthError(member(where, "duration"), "a tone needs a duration");
-    layer.duration = readNumber(json, where, "duration", 0, 0.001f, kMaxSeconds);
-    layer.frequency = readNumber(json, where, "frequency", 440, 1, 48000);
-    layer.frequencyEnd = readNumber(json, where, "frequencyEnd", 0, 1, 48000);
+      if (json.has(notesOnly)) json.member(notesOnly).fail("only a note sequence (\"notes\") takes this");
+    layer.duration = json.member("duration").number(0.001f, kMaxSeconds);
+    layer.frequency = json.numberOr("frequency", 440, 1, 48000);
+    layer.frequencyEnd = json.numberOr("frequencyEnd", 0, 1, 48000);
   }
   if (layer.start + layer.length() > kMaxSeconds)
-    throw SynthError(where, "the layer ends after " + std::to_string(static_cast<int>(kMaxSeconds)) + " s");
+    json.fail("the layer ends after " + std::to_string(static_cast<int>(kMaxSeconds)) + " s");
   return layer;
 }
 
@@ -320,19 +258,21 @@ std::optional<float> noteFrequency(std::string_view name) {
   return static_cast<float>(440.0 * std::pow(2.0, fromA4 / 12.0));
 }
 
-SynthDescription parseSynth(const Json& json) {
-  requireObject(json, "", {"type", "sampleRate", "duration", "volume", "layers"});
+SynthDescription parseSynth(const JsonNode& json) {
+  json.allowOnly({"type", "sampleRate", "duration", "volume", "layers"});
   SynthDescription description;
-  description.sampleRate = readInt(json, "", "sampleRate", 44100, 8000, 96000);
-  description.duration = readNumber(json, "", "duration", 0, 0.001f, kMaxSeconds);
-  description.volume = readNumber(json, "", "volume", 1, 0, 1);
-  auto layers = json.find("layers");
-  if (layers == json.end()) throw SynthError("layers", "a synthesised clip needs at least one layer");
-  if (!layers->is_array() || layers->empty())
-    throw SynthError("layers", "expected a non-empty array of layers, found " + layers->dump());
-  for (size_t i = 0; i < layers->size(); ++i)
-    description.layers.push_back(readLayer((*layers)[i], "layers[" + std::to_string(i) + "]"));
+  description.sampleRate = static_cast<int>(json.integerOr("sampleRate", 44100, 8000, 96000));
+  description.duration = json.numberOr("duration", 0, 0.001f, kMaxSeconds);
+  description.volume = json.numberOr("volume", 1, 0, 1);
+  const JsonNode layers = json.member("layers");
+  layers.expectNonEmptyArray();
+  layers.forEachElement(
+      [&](size_t, const JsonNode& layer) { description.layers.push_back(readLayer(layer)); });
   return description;
+}
+
+SynthDescription parseSynth(const nlohmann::json& json) {
+  return parseSynth(JsonNode(json, JsonOrigin{}));
 }
 
 size_t synthFrames(const SynthDescription& description) {

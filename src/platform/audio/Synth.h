@@ -3,12 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/serialization/JsonReader.h"
 
 namespace barn {
 
@@ -69,18 +70,9 @@ struct SynthDescription {
   float length() const;
 };
 
-// A malformed description: `where` is the JSON path of the faulty member ("layers[1].wave").
-class SynthError : public std::runtime_error {
- public:
-  SynthError(std::string where, const std::string& message)
-      : std::runtime_error(message), where_(std::move(where)) {}
-  const std::string& where() const { return where_; }
-
- private:
-  std::string where_;
-};
-
-// Reads a description; unknown members and out-of-range values are errors, never ignored.
+// Reads a description; unknown members and out-of-range values are errors, never ignored:
+// a ContentError naming the field ("layers[1].wave"). A bare document names no file.
+SynthDescription parseSynth(const JsonNode& json);
 SynthDescription parseSynth(const nlohmann::json& json);
 // Mono samples in -1..1.
 std::vector<float> renderSynth(const SynthDescription& description);

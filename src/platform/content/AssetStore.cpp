@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/content/ObjectTemplate.h"
@@ -13,10 +12,11 @@ namespace barn {
 
 namespace fs = std::filesystem;
 
-void AssetLoadContext::fail(const std::string& where, const std::string& message) const {
-  std::string shown = store_.displayPath(path_);
-  if (where.empty()) throw ContentError(shown + ": " + message);
-  throw ContentError(shown + ": " + where + ": " + message);
+AssetLoadContext::AssetLoadContext(AssetStore& store, std::string path)
+    : store_(store), path_(std::move(path)), shownPath_(store.displayPath(path_)) {}
+
+void AssetLoadContext::fail(const std::string& message) const {
+  throw ContentError(ContentLocation{shownPath_, {}, {}, {}}, message);
 }
 
 // --- Loaders ---
@@ -68,46 +68,42 @@ namespace {
 // asset outlives every scene).
 class AssetFieldContext : public FieldContext {
  public:
-  AssetFieldContext(AssetStore& store, std::string path) : store_(store), path_(std::move(path)) {}
+  explicit AssetFieldContext(AssetStore& store) : store_(store) {}
 
-  void setField(std::string field) { field_ = std::move(field); }
-
-  SceneObject* resolveObject(const nlohmann::json& value) override {
-    if (value.is_null()) return nullptr;
-    fail("a data asset cannot refer to a scene object; set the reference on a component instead");
+  SceneObject* resolveObject(const JsonNode& value) override {
+    if (value.isNull()) return nullptr;
+    value.fail("a data asset cannot refer to a scene object; set the reference on a component instead");
   }
 
-  Asset* resolveAsset(const nlohmann::json& value, const std::type_info&) override {
-    if (value.is_null()) return nullptr;
-    std::string target;
-    if (!assetReferencePath(value, target))
-      fail("expected an asset reference {\"asset\": \"path\"}, found " + value.dump());
-    return &store_.load(target);
-  }
-
-  [[noreturn]] void fail(const std::string& message) override {
-    throw ContentError(store_.displayPath(path_) + ": field \"" + field_ + "\": " + message);
+  Asset* resolveAsset(const JsonNode& value, const std::type_info&) override {
+    if (value.isNull()) return nullptr;
+    return &store_.load(assetReferencePath(value));
   }
 
  private:
   AssetStore& store_;
-  std::string path_;
-  std::string field_;
 };
 
-}  // namespace
-
-bool assetReferencePath(const nlohmann::json& value, std::string& out) {
-  if (value.is_string()) {
-    out = value.get<std::string>();
-    return true;
+// {"type": "SOPlayer", "fields": {...}}: a registered data-asset type and its field values.
+std::unique_ptr<Asset> readDataAsset(const TypeInfo& type, const JsonNode& document, AssetStore& store) {
+  document.allowOnly({"type", "fields"}, "a data asset has \"type\" and \"fields\"");
+  std::unique_ptr<Asset> asset = type.createAsset();
+  if (std::optional<JsonNode> fields = document.find("fields")) {
+    if (!fields->isObject()) fields->expected("an object of field values");
+    AssetFieldContext context(store);
+    // Field paths start at the field's name, as they do on components.
+    JsonOrigin origin{document.origin().file, {}, {}};
+    fields->forEachMember([&](const std::string& name, const JsonNode& value) {
+      JsonNode named = value.relocated(origin, name);
+      const FieldInfo* field = type.field(name);
+      if (!field) named.fail(type.name() + " has no field of that name");
+      field->read(*asset, named, context);
+    });
   }
-  if (value.is_object() && value.size() == 1 && value.contains("asset") && value["asset"].is_string()) {
-    out = value["asset"].get<std::string>();
-    return true;
-  }
-  return false;
+  return asset;
 }
+
+}  // namespace
 
 // --- The store ---
 
@@ -158,39 +154,25 @@ Asset& AssetStore::load(const std::string& path) {
                  [](unsigned char ch) { return std::tolower(ch); });
   if (extension == ".json") {
     nlohmann::json json = readJson(path);
-    if (!json.is_object()) context.fail("", "an asset file must hold a JSON object");
-    if (!json.contains("type") || !json["type"].is_string())
-      context.fail("", "an asset file needs a \"type\" naming what it holds");
-    std::string typeName = json["type"].get<std::string>();
+    JsonNode document(json, JsonOrigin{context.shownPath(), {}, {}});
+    if (!document.isObject()) context.fail("an asset file must hold a JSON object");
+    if (!document.has("type")) context.fail("an asset file needs a \"type\" naming what it holds");
+    JsonNode type = document.member("type");
+    const std::string& typeName = type.string();
     const TypeInfo* info = TypeRegistry::global().find(typeName);
     if (info && info->isAsset()) {
-      asset = info->createAsset();
-      asset->setPath(path);
-      if (json.contains("fields")) {
-        const nlohmann::json& fields = json["fields"];
-        if (!fields.is_object()) context.fail("\"fields\"", "expected an object of field values");
-        AssetFieldContext fieldContext(*this, path);
-        for (auto& [name, value] : fields.items()) {
-          fieldContext.setField(name);
-          const FieldInfo* field = info->field(name);
-          if (!field) fieldContext.fail(typeName + " has no field of that name");
-          field->read(*asset, value, fieldContext);
-        }
-      }
-      for (auto& [key, value] : json.items())
-        if (key != "type" && key != "fields")
-          context.fail("\"" + key + "\"", "unknown member (a data asset has \"type\" and \"fields\")");
+      asset = readDataAsset(*info, document, *this);
     } else if (const auto* loader = AssetLoaders::global().jsonLoader(typeName)) {
-      asset = (*loader)(json, context);
+      asset = (*loader)(document, context);
     } else {
-      context.fail("\"type\"", "unknown asset type \"" + typeName + "\"");
+      type.fail("unknown asset type \"" + typeName + "\"");
     }
   } else if (const auto* loader = AssetLoaders::global().fileLoader(extension)) {
     asset = (*loader)(readBytes(path), context);
   } else {
-    context.fail("", "no loader reads files ending in \"" + extension + "\"");
+    context.fail("no loader reads files ending in \"" + extension + "\"");
   }
-  if (!asset) context.fail("", "the loader made no asset");
+  if (!asset) context.fail("the loader made no asset");
   asset->setPath(path);
   Asset& ref = *asset;
   assets_[path] = std::move(asset);
@@ -235,35 +217,38 @@ fs::path AssetStore::resolve(const std::string& path) const {
   return canonical;
 }
 
-std::vector<uint8_t> AssetStore::readBytes(const std::string& path) const {
-  fs::path file = resolve(path);
+namespace {
+
+// Reads a whole file in one go, its size first (taking it a character at a time costs as much
+// as parsing it), as bytes or as text.
+template <class Buffer>
+Buffer readWholeFile(const AssetStore& store, const std::string& path) {
+  fs::path file = store.resolve(path);
   std::error_code error;
-  if (!fs::is_regular_file(file, error)) throw ContentError(displayPath(path) + ": the file does not exist");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ContentError(displayPath(path) + ": the file cannot be opened");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw ContentError(displayPath(path) + ": the file cannot be read");
-  return bytes;
+  if (!fs::is_regular_file(file, error))
+    throw ContentError(store.displayPath(path) + ": the file does not exist");
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size < 0) throw ContentError(store.displayPath(path) + ": the file cannot be opened");
+  Buffer buffer(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(buffer.data()), size);
+  if (!in || in.gcount() != size) throw ContentError(store.displayPath(path) + ": the file cannot be read");
+  return buffer;
+}
+
+}  // namespace
+
+std::vector<uint8_t> AssetStore::readBytes(const std::string& path) const {
+  return readWholeFile<std::vector<uint8_t>>(*this, path);
 }
 
 std::string AssetStore::readText(const std::string& path) const {
-  std::vector<uint8_t> bytes = readBytes(path);
-  return std::string(bytes.begin(), bytes.end());
+  return readWholeFile<std::string>(*this, path);
 }
 
 nlohmann::json AssetStore::readJson(const std::string& path) const {
-  std::string text = readText(path);
-  try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
-    // nlohmann's message starts with "[json.exception.parse_error.101] "; the rest names
-    // the line and column.
-    std::string message = error.what();
-    if (size_t bracket = message.find("] ");
-        message.rfind("[json.exception", 0) == 0 && bracket != std::string::npos)
-      message = message.substr(bracket + 2);
-    throw ContentError(displayPath(path) + ": malformed JSON: " + message);
-  }
+  return parseJson(readText(path), displayPath(path));
 }
 
 }  // namespace barn

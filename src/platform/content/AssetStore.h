@@ -14,6 +14,7 @@
 #include "platform/core/Asset.h"
 #include "platform/reflect/TypeRegistry.h"
 #include "platform/runtime/Engine.h"
+#include "platform/serialization/JsonReader.h"
 
 namespace barn {
 
@@ -22,22 +23,27 @@ class AssetStore;
 // What a loader gets: the asset's content path and the store, to load what it refers to.
 class AssetLoadContext {
  public:
-  AssetLoadContext(AssetStore& store, std::string path) : store_(store), path_(std::move(path)) {}
+  AssetLoadContext(AssetStore& store, std::string path);
   AssetStore& store() const { return store_; }
   const std::string& path() const { return path_; }
-  // Stops the load with a ContentError naming the file and `where` (a field or JSON path).
-  [[noreturn]] void fail(const std::string& where, const std::string& message) const;
+  // The file as messages name it ("content/meshes/Pig.json").
+  const std::string& shownPath() const { return shownPath_; }
+  // Stops the load with a ContentError about the whole file (faulty values fail through
+  // their JsonNode instead).
+  [[noreturn]] void fail(const std::string& message) const;
 
  private:
   AssetStore& store_;
   std::string path_;
+  std::string shownPath_;
 };
 
 // Makers of assets, by the "type" member of a JSON asset file or by file extension.
 // Engine modules register theirs (animation clips, meshes, audio clips, images) at start-up.
 class AssetLoaders {
  public:
-  using JsonLoader = std::function<std::unique_ptr<Asset>(const nlohmann::json&, AssetLoadContext&)>;
+  // Gets the whole document, named after its file.
+  using JsonLoader = std::function<std::unique_ptr<Asset>(const JsonNode&, AssetLoadContext&)>;
   using FileLoader = std::function<std::unique_ptr<Asset>(const std::vector<uint8_t>&, AssetLoadContext&)>;
 
   static AssetLoaders& global();
@@ -51,10 +57,6 @@ class AssetLoaders {
   std::map<std::string, JsonLoader> json_;
   std::map<std::string, FileLoader> files_;
 };
-
-// Reads an asset reference: {"asset": "assets/SOPlayer.json"} or the path as a plain string.
-// Returns false when `value` is neither.
-bool assetReferencePath(const nlohmann::json& value, std::string& out);
 
 // Loads assets from the content folder once per run and owns them; every scene shares them.
 // JSON files ({"type": "SOPlayer", "fields": {...}} or a registered loader's type) and files
@@ -89,6 +91,7 @@ class AssetStore : public EngineSystem {
   std::filesystem::path resolve(const std::string& path) const;
   std::string readText(const std::string& path) const;
   std::vector<uint8_t> readBytes(const std::string& path) const;
+  // Parses a JSON file; malformed text fails naming the file, the line and the column.
   nlohmann::json readJson(const std::string& path) const;
   // How messages name a content file: the content folder's name, then the path
   // ("content/scenes/Menu.json").

@@ -4,36 +4,30 @@
 #include <set>
 
 #include "platform/content/ObjectBuilder.h"
-#include "platform/content/ObjectTemplate.h"
+#include "platform/content/ObjectDescription.h"
 #include "platform/scene/Scene.h"
 
 namespace barn {
 
 ContentLibrary::ContentLibrary(AssetStore& store, const std::string& buildListPath) : store_(store) {
-  nlohmann::json json = store.readJson(buildListPath);
-  std::string file = store.displayPath(buildListPath);
-  auto fail = [&](const std::string& message) { throw ContentError(file + ": " + message); };
-  if (!json.is_object()) fail("the build list must be a JSON object with \"scenes\"");
-  for (auto& [key, value] : json.items())
-    if (key != "scenes" && key != "paths")
-      fail("unknown member \"" + key + "\" (expected \"scenes\" and \"paths\")");
-  if (!json.contains("scenes") || !json["scenes"].is_array())
-    fail("\"scenes\" must list the scene names in order");
+  const nlohmann::json json = store.readJson(buildListPath);
+  const std::string file = store.displayPath(buildListPath);
+  const JsonNode document(json, JsonOrigin{file, {}, {}});
+  if (!document.isObject()) document.expected("a build list {\"scenes\": [...]}");
+  document.allowOnly({"scenes", "paths"}, "a build list has \"scenes\" and \"paths\"");
   std::set<std::string> seen;
-  for (auto& name : json["scenes"]) {
-    if (!name.is_string() || name.get<std::string>().empty()) fail("scene names must be non-empty strings");
-    if (!seen.insert(name.get<std::string>()).second)
-      fail("the scene \"" + name.get<std::string>() + "\" is listed twice");
-    scenes_.push_back(name.get<std::string>());
-  }
-  if (json.contains("paths")) {
-    if (!json["paths"].is_object()) fail("\"paths\" must map scene names to scene files");
-    for (auto& [name, path] : json["paths"].items()) {
-      if (!path.is_string()) fail("\"paths\": the file of \"" + name + "\" must be a content path");
-      if (!seen.count(name)) fail("\"paths\": \"" + name + "\" is not in \"scenes\"");
-      store.resolve(path.get<std::string>());  // an unsafe path fails now rather than at load
-      paths_[name] = path.get<std::string>();
-    }
+  document.member("scenes").forEachElement([&](size_t, const JsonNode& name) {
+    if (!seen.insert(name.nonEmptyString()).second)
+      name.fail("the scene \"" + name.string() + "\" is listed twice");
+    scenes_.push_back(name.string());
+  });
+  if (std::optional<JsonNode> paths = document.find("paths")) {
+    if (!paths->isObject()) paths->expected("an object mapping scene names to scene files");
+    paths->forEachMember([&](const std::string& name, const JsonNode& path) {
+      if (!seen.count(name)) path.fail("\"" + name + "\" is not in \"scenes\"");
+      store.resolve(path.string());  // an unsafe path fails now rather than at load
+      paths_[name] = path.string();
+    });
   }
 }
 
@@ -50,18 +44,17 @@ std::unique_ptr<Scene> ContentLibrary::buildScene(Engine& engine, const std::str
 
 std::unique_ptr<Scene> ContentLibrary::buildSceneFile(Engine& engine, const std::string& name,
                                                       const std::string& path, int buildIndex) {
-  nlohmann::json json = store_.readJson(path);
-  std::string file = store_.displayPath(path);
-  if (!json.is_object()) throw ContentError(file + ": a scene file must be a JSON object with \"objects\"");
-  for (auto& [key, value] : json.items())
-    if (key != "objects")
-      throw ContentError(file + ": unknown member \"" + key + "\" (a scene has \"objects\")");
-  if (!json.contains("objects") || !json["objects"].is_array())
-    throw ContentError(file + ": \"objects\" must list the scene's root objects");
-
+  const nlohmann::json json = store_.readJson(path);
+  const std::string file = store_.displayPath(path);
+  const JsonNode document(json, JsonOrigin{file, {}, {}});
+  if (!document.isObject()) document.expected("a scene {\"objects\": [...]}");
+  document.allowOnly({"objects"}, "a scene has \"objects\"");
+  const JsonNode objects = document.member("objects");
+  objects.expectArray();
   std::vector<ObjectDescription> roots;
-  roots.reserve(json["objects"].size());
-  for (auto& object : json["objects"]) roots.push_back(parseObjectDescription(object, store_, path, ""));
+  roots.reserve(objects.size());
+  objects.forEachElement(
+      [&](size_t, const JsonNode& object) { roots.push_back(parseObjectDescription(object, store_)); });
 
   auto scene = std::make_unique<Scene>(engine, name, buildIndex);
   ObjectBuilder builder(&store_, *scene);

@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/content/ObjectTemplate.h"
+#include "platform/content/ObjectDescription.h"
 
 namespace barn {
 
 class AssetStore;
 class Component;
+class ObjectTemplate;
 class Scene;
 class SceneObject;
 
@@ -45,6 +46,7 @@ class ObjectBuilder {
  private:
   SceneObject& buildNode(const ObjectDescription& description, SceneObject* parent, const std::string& file,
                          SceneObject* scopeRoot, bool opensScope);
+  std::string shownPath(const std::string& file) const;
   [[noreturn]] void fail(const std::string& file, const std::string& where, const std::string& message) const;
 
   AssetStore* store_;

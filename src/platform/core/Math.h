@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace barn {
 
@@ -134,6 +135,15 @@ struct Rect {
 
 inline constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 inline constexpr float kRadToDeg = 180.0f / 3.14159265358979f;
+
+// a + b held within int32's range: a purse or a counter stops at the largest value instead of
+// wrapping to a negative one.
+inline int32_t addSaturating(int32_t a, int64_t b) {
+  const int64_t sum = static_cast<int64_t>(a) + b;
+  if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(sum);
+}
 
 inline float clamp01(float v) {
   return std::clamp(v, 0.0f, 1.0f);

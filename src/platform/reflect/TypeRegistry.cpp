@@ -40,6 +40,24 @@ std::string describe(const OpArg& arg) {
   return std::visit(Visitor{}, arg);
 }
 
+namespace {
+
+const std::string& referencePath(const JsonNode& value, const char* kind) {
+  if (value.isString()) return value.string();
+  if (value.isObject() && value.size() == 1 && value.has(kind)) return value.member(kind).string();
+  value.expected(fmt::format("an {} reference {{\"{}\": \"path\"}}", kind, kind));
+}
+
+}  // namespace
+
+const std::string& objectReferencePath(const JsonNode& value) {
+  return referencePath(value, "object");
+}
+
+const std::string& assetReferencePath(const JsonNode& value) {
+  return referencePath(value, "asset");
+}
+
 const FieldInfo* TypeInfo::field(const std::string& name) const {
   for (auto& f : fields_)
     if (f.name == name) return &f;

@@ -14,34 +14,35 @@
 #include "platform/core/Asset.h"
 #include "platform/reflect/OpArg.h"
 #include "platform/scene/Component.h"
+#include "platform/serialization/ContentError.h"
+#include "platform/serialization/JsonReader.h"
 
 namespace barn {
 
 class Component;
 class SceneObject;
 
-// What reading a field from content may need: the loader resolves references to scene
-// objects and assets and reports errors with the file, the object path and the field.
+// What reading a field from content may need beyond the value: the loader resolves references
+// to scene objects and assets. Failures go through the value's node, which names the file,
+// the object path and the field.
 class FieldContext {
  public:
   virtual ~FieldContext() = default;
-  // Resolves an object reference ({"object": "World/Player"} or a path string). Null JSON reads as empty.
-  virtual SceneObject* resolveObject(const nlohmann::json& value) = 0;
+  // Resolves an object reference ({"object": "World/Player"} or a path string). Null reads as empty.
+  virtual SceneObject* resolveObject(const JsonNode& value) = 0;
   // Resolves an asset reference ({"asset": "assets/SOPlayer.json"} or a path string) of the given type.
-  virtual Asset* resolveAsset(const nlohmann::json& value, const std::type_info& type) = 0;
-  // Stops the load with a message; the loader adds file, object path and field.
-  [[noreturn]] virtual void fail(const std::string& message) = 0;
+  virtual Asset* resolveAsset(const JsonNode& value, const std::type_info& type) = 0;
 };
 
-// A content error: one message naming the file, the object path and the field.
-class ContentError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+// The path of an object reference: {"object": "World/Player"} or the path as a plain string.
+// Fails on anything else; null is for the caller to handle.
+const std::string& objectReferencePath(const JsonNode& value);
+// The path of an asset reference: {"asset": "assets/SOPlayer.json"} or the path as a plain string.
+const std::string& assetReferencePath(const JsonNode& value);
 
 struct FieldInfo {
   std::string name;
-  std::function<void(Tracked& owner, const nlohmann::json& value, FieldContext& context)> read;
+  std::function<void(Tracked& owner, const JsonNode& value, FieldContext& context)> read;
   std::function<nlohmann::json(const Tracked& owner)> write;
   // Copies the value from one owner of the type to another. Empty for values that name
   // scene objects: a copy of those must be pointed at the copied objects instead.
@@ -118,7 +119,7 @@ class TypeBuilder {
   TypeBuilder& field(std::string name, M T::*member) {
     FieldInfo info;
     info.name = std::move(name);
-    info.read = [member](Tracked& owner, const nlohmann::json& value, FieldContext& context) {
+    info.read = [member](Tracked& owner, const JsonNode& value, FieldContext& context) {
       FieldTraits<M>::read(value, context, static_cast<T&>(owner).*member);
     };
     info.write = [member](const Tracked& owner) {

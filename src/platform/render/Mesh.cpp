@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <stdexcept>
 
 namespace barn {
@@ -138,117 +139,93 @@ std::unique_ptr<Mesh> makeRevolved(float bottomRadius, float topRadius, float he
   return finish(std::move(vertices), std::move(indices));
 }
 
-[[noreturn]] void fail(const std::string& where, const std::string& message) {
-  throw std::runtime_error((where.empty() ? std::string() : where + ": ") + message);
-}
+enum class Primitive { Box, RoundedBox, Cylinder, Cone, Sphere, Quad, Plane };
 
-float number(const nlohmann::json& object, const char* key, float fallback, const std::string& where) {
-  auto it = object.find(key);
-  if (it == object.end()) return fallback;
-  if (!it->is_number()) fail(where + "." + key, "expected a number, got " + it->dump());
-  return it->get<float>();
-}
+constexpr std::pair<const char*, Primitive> kPrimitiveNames[] = {
+    {"box", Primitive::Box},    {"roundedBox", Primitive::RoundedBox}, {"cylinder", Primitive::Cylinder},
+    {"cone", Primitive::Cone},  {"sphere", Primitive::Sphere},         {"quad", Primitive::Quad},
+    {"plane", Primitive::Plane}};
 
-float positive(const nlohmann::json& object, const char* key, float fallback, const std::string& where) {
-  float value = number(object, key, fallback, where);
-  if (!(value > 0)) fail(where + "." + key, "must be greater than 0");
-  return value;
-}
+// The members a part (or a one-primitive file) may have besides its primitive's parameters.
+constexpr std::string_view kPartMembers[] = {"primitive", "mesh", "offset", "rotation", "scale", "color"};
 
-int count(const nlohmann::json& object, const char* key, int fallback, int minimum,
-          const std::string& where) {
-  auto it = object.find(key);
-  if (it == object.end()) return fallback;
-  if (!it->is_number_integer()) fail(where + "." + key, "expected a whole number, got " + it->dump());
-  int value = it->get<int>();
-  if (value < minimum || value > 128)
-    fail(where + "." + key, "must be between " + std::to_string(minimum) + " and 128");
-  return value;
-}
-
-Vector3 vector3(const nlohmann::json& object, const char* key, Vector3 fallback, const std::string& where) {
-  auto it = object.find(key);
-  if (it == object.end()) return fallback;
-  if (!it->is_array() || it->size() != 3 || !(*it)[0].is_number() || !(*it)[1].is_number() ||
-      !(*it)[2].is_number())
-    fail(where + "." + key, "expected [x, y, z], got " + it->dump());
-  return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-}
-
-Vector2 vector2(const nlohmann::json& object, const char* key, Vector2 fallback, const std::string& where) {
-  auto it = object.find(key);
-  if (it == object.end()) return fallback;
-  if (!it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
-    fail(where + "." + key, "expected [x, y], got " + it->dump());
-  return {(*it)[0].get<float>(), (*it)[1].get<float>()};
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-Color color(const nlohmann::json& object, const char* key, const std::string& where) {
-  auto it = object.find(key);
-  if (it == object.end()) return Color::white();
-  const nlohmann::json& v = *it;
-  if (v.is_string()) {
-    std::string s = v.get<std::string>();
-    if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-      uint8_t bytes[4] = {0, 0, 0, 255};
-      bool ok = true;
-      for (size_t i = 1, b = 0; i < s.size(); i += 2, ++b) {
-        int hi = hexDigit(s[i]), lo = hexDigit(s[i + 1]);
-        if (hi < 0 || lo < 0)
-          ok = false;
-        else
-          bytes[b] = static_cast<uint8_t>(hi * 16 + lo);
-      }
-      if (ok) return Color::fromBytes(bytes[0], bytes[1], bytes[2], bytes[3]);
-    }
-  } else if (v.is_array() && (v.size() == 3 || v.size() == 4) &&
-             std::all_of(v.begin(), v.end(), [](const nlohmann::json& c) { return c.is_number(); })) {
-    return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-            v.size() == 4 ? v[3].get<float>() : 1.0f};
+std::span<const std::string_view> parameters(Primitive kind) {
+  static constexpr std::string_view kSized[] = {"size"};
+  static constexpr std::string_view kRounded[] = {"size", "radius", "segments"};
+  static constexpr std::string_view kRevolved[] = {"radius", "height", "segments"};
+  static constexpr std::string_view kSphere[] = {"radius", "segments"};
+  switch (kind) {
+    case Primitive::Box:
+    case Primitive::Quad:
+    case Primitive::Plane:
+      return kSized;
+    case Primitive::RoundedBox:
+      return kRounded;
+    case Primitive::Cylinder:
+    case Primitive::Cone:
+      return kRevolved;
+    case Primitive::Sphere:
+      return kSphere;
   }
-  fail(where + "." + key, "expected \"#rrggbb\", \"#rrggbbaa\" or [r, g, b(, a)], got " + v.dump());
+  return {};
 }
 
-std::unique_ptr<Mesh> primitive(const nlohmann::json& part, const std::string& where) {
-  const nlohmann::json& kind = part["primitive"];
-  if (!kind.is_string()) fail(where + ".primitive", "expected a primitive name, got " + kind.dump());
-  std::string name = kind.get<std::string>();
+// Fails on a member that is neither one of `members` nor one of `params`.
+void allowMembers(const JsonNode& part, std::span<const std::string_view> members,
+                  std::span<const std::string_view> params) {
+  part.forEachMember([&](const std::string& key, const JsonNode& value) {
+    auto named = [&](std::string_view name) { return key == name; };
+    if (std::none_of(members.begin(), members.end(), named) &&
+        std::none_of(params.begin(), params.end(), named))
+      value.fail("unknown member");
+  });
+}
+
+float positive(const JsonNode& part, std::string_view key, float fallback) {
+  float value = part.numberOr(key, fallback);
+  if (!(value > 0)) part.member(key).fail("must be greater than 0");
+  return value;
+}
+
+int segments(const JsonNode& part, int fallback, int minimum) {
+  return static_cast<int>(part.integerOr("segments", fallback, minimum, 128));
+}
+
+std::unique_ptr<Mesh> primitive(const JsonNode& part, std::span<const std::string_view> members) {
+  const Primitive kind = part.member("primitive").enumeration(JsonNames<Primitive>(kPrimitiveNames));
+  allowMembers(part, members, parameters(kind));
   auto size3 = [&] {
-    Vector3 s = vector3(part, "size", Vector3::one(), where);
-    if (!(s.x > 0 && s.y > 0 && s.z > 0)) fail(where + ".size", "every side must be greater than 0");
+    Vector3 s = part.vector3Or("size", Vector3::one());
+    if (!(s.x > 0 && s.y > 0 && s.z > 0)) part.member("size").fail("every side must be greater than 0");
     return s;
   };
   auto size2 = [&] {
-    Vector2 s = vector2(part, "size", {1, 1}, where);
-    if (!(s.x > 0 && s.y > 0)) fail(where + ".size", "every side must be greater than 0");
+    Vector2 s = part.vector2Or("size", {1, 1});
+    if (!(s.x > 0 && s.y > 0)) part.member("size").fail("every side must be greater than 0");
     return s;
   };
-  if (name == "box") return Mesh::box(size3());
-  if (name == "roundedBox") {
-    Vector3 s = size3();
-    float r = number(part, "radius", 0.15f, where);
-    if (r < 0) fail(where + ".radius", "must not be negative");
-    return Mesh::roundedBox(s, r, count(part, "segments", 3, 1, where));
+  switch (kind) {
+    case Primitive::Box:
+      return Mesh::box(size3());
+    case Primitive::RoundedBox: {
+      Vector3 s = size3();
+      float r = part.numberOr("radius", 0.15f);
+      if (r < 0) part.member("radius").fail("must not be negative");
+      return Mesh::roundedBox(s, r, segments(part, 3, 1));
+    }
+    case Primitive::Cylinder:
+      return Mesh::cylinder(positive(part, "radius", 0.5f), positive(part, "height", 1),
+                            segments(part, 24, 3));
+    case Primitive::Cone:
+      return Mesh::cone(positive(part, "radius", 0.5f), positive(part, "height", 1), segments(part, 24, 3));
+    case Primitive::Sphere:
+      return Mesh::sphere(positive(part, "radius", 0.5f), segments(part, 16, 3));
+    case Primitive::Quad:
+      return Mesh::quad(size2());
+    case Primitive::Plane:
+      return Mesh::plane(size2());
   }
-  if (name == "cylinder")
-    return Mesh::cylinder(positive(part, "radius", 0.5f, where), positive(part, "height", 1, where),
-                          count(part, "segments", 24, 3, where));
-  if (name == "cone")
-    return Mesh::cone(positive(part, "radius", 0.5f, where), positive(part, "height", 1, where),
-                      count(part, "segments", 24, 3, where));
-  if (name == "sphere")
-    return Mesh::sphere(positive(part, "radius", 0.5f, where), count(part, "segments", 16, 3, where));
-  if (name == "quad") return Mesh::quad(size2());
-  if (name == "plane") return Mesh::plane(size2());
-  fail(where + ".primitive",
-       "unknown primitive '" + name + "' (box, roundedBox, cylinder, cone, sphere, quad, plane)");
+  part.fail("unknown primitive");
 }
 
 }  // namespace
@@ -359,32 +336,43 @@ std::unique_ptr<Mesh> Mesh::plane(Vector2 size) {
 }
 
 std::unique_ptr<Mesh> Mesh::fromJson(const nlohmann::json& json, const PartLoader& loadPart) {
-  if (!json.is_object()) fail("", "a mesh file must be a JSON object");
-  bool hasPrimitive = json.contains("primitive"), hasParts = json.contains("parts");
-  if (hasPrimitive == hasParts) fail("", "a mesh file needs either \"primitive\" or \"parts\"");
-  if (hasPrimitive) return primitive(json, "");
-  const nlohmann::json& parts = json["parts"];
-  if (!parts.is_array() || parts.empty()) fail("parts", "expected a non-empty array of parts");
+  return fromJson(JsonNode(json, JsonOrigin{}), loadPart);
+}
+
+std::unique_ptr<Mesh> Mesh::fromJson(const JsonNode& json, const PartLoader& loadPart) {
+  json.expectObject();
+  bool hasPrimitive = json.has("primitive"), hasParts = json.has("parts");
+  if (hasPrimitive == hasParts) json.fail("a mesh file needs either \"primitive\" or \"parts\"");
+  static constexpr std::string_view kFileMembers[] = {"type", "primitive"};
+  if (hasPrimitive) return primitive(json, kFileMembers);
+  json.allowOnly({"type", "parts"});
+  const JsonNode parts = json.member("parts");
+  parts.expectNonEmptyArray();
   auto mesh = std::make_unique<Mesh>();
-  for (size_t i = 0; i < parts.size(); ++i) {
-    std::string where = "parts[" + std::to_string(i) + "]";
-    const nlohmann::json& part = parts[i];
-    if (!part.is_object()) fail(where, "a part must be an object");
-    Matrix4 placement = Matrix4::trs(vector3(part, "offset", {}, where),
-                                     Quaternion::euler(vector3(part, "rotation", {}, where)),
-                                     vector3(part, "scale", Vector3::one(), where));
-    Color tint = color(part, "color", where);
-    if (part.contains("mesh")) {
-      if (part.contains("primitive")) fail(where, "a part has either \"primitive\" or \"mesh\", not both");
-      if (!part["mesh"].is_string()) fail(where + ".mesh", "expected a mesh file path");
-      if (!loadPart) fail(where + ".mesh", "parts naming other mesh files are not allowed here");
-      mesh->append(loadPart(part["mesh"].get<std::string>()), placement, tint);
-    } else if (part.contains("primitive")) {
-      mesh->append(*primitive(part, where), placement, tint);
+  parts.forEachElement([&](size_t, const JsonNode& part) {
+    part.expectObject();
+    Matrix4 placement =
+        Matrix4::trs(part.vector3Or("offset", {}), Quaternion::euler(part.vector3Or("rotation", {})),
+                     part.vector3Or("scale", Vector3::one()));
+    Color tint = part.colorOr("color", Color::white());
+    if (std::optional<JsonNode> file = part.find("mesh")) {
+      if (part.has("primitive")) part.fail("a part has either \"primitive\" or \"mesh\", not both");
+      allowMembers(part, kPartMembers, {});
+      const std::string& path = file->string();
+      if (!loadPart) file->fail("parts naming other mesh files are not allowed here");
+      const Mesh* loaded = nullptr;
+      try {
+        loaded = &loadPart(path);
+      } catch (const ContentError& error) {
+        file->fail(error.what());
+      }
+      mesh->append(*loaded, placement, tint);
+    } else if (part.has("primitive")) {
+      mesh->append(*primitive(part, kPartMembers), placement, tint);
     } else {
-      fail(where, "a part needs \"primitive\" or \"mesh\"");
+      part.fail("a part needs \"primitive\" or \"mesh\"");
     }
-  }
+  });
   return mesh;
 }
 

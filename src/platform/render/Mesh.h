@@ -28,7 +28,7 @@
 // A part may instead name another mesh file ("mesh"). Every part takes "offset" [0,0,0],
 // "rotation" (Euler degrees) [0,0,0], "scale" [1,1,1] and "color" (vertex colour, multiplied
 // by the material's colour) [white]. A part list may be nested one file inside another, not
-// inside itself.
+// inside itself. Any other member (a parameter its primitive does not take) is an error.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -40,6 +40,7 @@
 #include "platform/core/Asset.h"
 #include "platform/core/Math.h"
 #include "platform/render/Matrix4.h"
+#include "platform/serialization/JsonReader.h"
 
 namespace barn {
 
@@ -76,9 +77,10 @@ class Mesh : public Asset {
   static std::unique_ptr<Mesh> plane(Vector2 size = {1, 1});
 
   // Builds a mesh from a mesh file's JSON. `loadPart` loads a mesh named by a part's "mesh"
-  // member (may be empty: then such parts are an error). Throws std::runtime_error naming the
-  // JSON path of the bad member ("parts[2].radius: ...").
+  // member (may be empty: then such parts are an error). Throws ContentError naming the
+  // field of the bad member ("parts[2].radius"); a bare document names no file.
   using PartLoader = std::function<const Mesh&(const std::string& path)>;
+  static std::unique_ptr<Mesh> fromJson(const JsonNode& json, const PartLoader& loadPart = {});
   static std::unique_ptr<Mesh> fromJson(const nlohmann::json& json, const PartLoader& loadPart = {});
 
  private:

@@ -30,20 +30,14 @@ void registerRenderLoaders() {
                                          auto texture = std::make_unique<Texture>();
                                          std::string error;
                                          if (!texture->decodePng(bytes, &error))
-                                           context.fail("", "not a readable PNG image: " + error);
+                                           context.fail("not a readable PNG image: " + error);
                                          texture->filterNearest = true;
                                          return std::unique_ptr<Asset>(std::move(texture));
                                        });
   // Mesh files: {"type": "Mesh", ...} (the format is described in Mesh.h).
-  AssetLoaders::global().addJsonLoader("Mesh", [](const nlohmann::json& json, AssetLoadContext& context) {
-    try {
-      return std::unique_ptr<Asset>(Mesh::fromJson(
-          json, [&](const std::string& path) -> const Mesh& { return context.store().get<Mesh>(path); }));
-    } catch (const ContentError&) {
-      throw;
-    } catch (const std::exception& e) {
-      context.fail("", e.what());
-    }
+  AssetLoaders::global().addJsonLoader("Mesh", [](const JsonNode& json, AssetLoadContext& context) {
+    return std::unique_ptr<Asset>(Mesh::fromJson(
+        json, [&](const std::string& path) -> const Mesh& { return context.store().get<Mesh>(path); }));
   });
 }
 
@@ -72,12 +66,12 @@ Matrix4 Camera::viewMatrix() const {
   return Matrix4::inverseRigid(transform().position(), transform().rotation());
 }
 
+CameraProjection Camera::projection() const {
+  return {orthographic, orthographicSize, fieldOfView, nearClip, farClip};
+}
+
 Matrix4 Camera::projectionMatrix(float aspect) const {
-  if (orthographic) {
-    float h = orthographicSize, w = orthographicSize * aspect;
-    return Matrix4::orthographic(-w, w, -h, h, nearClip, farClip);
-  }
-  return Matrix4::perspective(fieldOfView, aspect, nearClip, farClip);
+  return projection().matrix(aspect);
 }
 
 Vector3 Camera::worldToScreenPoint(Vector3 world, int width, int height) const {

@@ -8,6 +8,7 @@
 #include "platform/animation/Animatable.h"
 #include "platform/core/Math.h"
 #include "platform/reflect/Reflect.h"
+#include "platform/render/FrameScene.h"
 #include "platform/render/Material.h"
 #include "platform/render/Matrix4.h"
 #include "platform/render/Mesh.h"
@@ -54,7 +55,7 @@ class MeshRenderer : public Component, public Animatable {
   }
 };
 
-enum class ShadowMode { None, Hard, Soft };
+// ShadowMode is declared with the frame values the renderer reads (FrameScene.h).
 template <>
 struct EnumNames<ShadowMode> {
   static constexpr std::array<std::pair<const char*, int>, 3> names{{{"none", 0}, {"hard", 1}, {"soft", 2}}};
@@ -106,6 +107,7 @@ class Camera : public Component {
   float depth = 0;
 
   Matrix4 viewMatrix() const;
+  CameraProjection projection() const;
   Matrix4 projectionMatrix(float aspect) const;
   // World position -> screen pixels (y up) of a view of `width` x `height`; z is the
   // distance in front of the camera.

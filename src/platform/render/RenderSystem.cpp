@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/render/GpuRenderer.h"
+#include "platform/render/BoxBounds.h"
 #include "platform/render/Overlay2D.h"
 #include "platform/render/Texture.h"
+#include "platform/render/gl/GpuRenderer.h"
 
 namespace barn {
 
@@ -26,9 +27,77 @@ void forEachActiveInScenes(Engine& engine, F&& visit) {
       if (root->alive()) forEachActive(*root, Matrix4::identity(), visit);
 }
 
-void grow(Vector3& lo, Vector3& hi, Vector3 p) {
-  lo = {std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
-  hi = {std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+FrameCamera frameCamera(const Camera& camera) {
+  const Transform& t = camera.transform();
+  FrameCamera out;
+  out.position = t.position();
+  out.forward = t.forward();
+  out.right = t.right();
+  out.up = t.up();
+  out.view = camera.viewMatrix();
+  out.projection = camera.projection();
+  out.background = camera.backgroundColor;
+  out.clearsColor = camera.clearFlags == CameraClear::SolidColor;
+  out.depth = camera.depth;
+  return out;
+}
+
+FrameLight frameLight(const Light& light) {
+  FrameLight out;
+  out.direction = light.direction();
+  out.rotation = light.transform().rotation();
+  out.color = light.color;
+  out.intensity = light.intensity;
+  out.shadows = light.shadows;
+  out.shadowStrength = light.shadowStrength;
+  out.ambientSky = light.ambientSky;
+  out.ambientGround = light.ambientGround;
+  return out;
+}
+
+const Texture* textureOf(const Material* material) {
+  return material ? material->texture : nullptr;
+}
+
+void addTrail(const TrailRenderer& trail, FrameScene& out) {
+  FrameTrail t;
+  t.firstPoint = out.trailPoints.size();
+  t.pointCount = trail.points().size();
+  for (const TrailRenderer::Point& p : trail.points()) out.trailPoints.push_back({p.position, p.time});
+  t.head = trail.transform().position();
+  t.emitting = trail.emitting;
+  t.time = trail.time;
+  t.startWidth = trail.startWidth;
+  t.endWidth = trail.endWidth;
+  t.startColor = trail.startColor;
+  t.endColor = trail.endColor;
+  t.texture = textureOf(trail.material);
+  out.trails.push_back(t);
+}
+
+void addParticles(const ParticleSystem& system, FrameScene& out) {
+  FrameParticles ps;
+  ps.first = out.particles.size();
+  ps.count = system.particles().size();
+  for (const ParticleSystem::Particle& p : system.particles())
+    out.particles.push_back({p.position, p.age, p.lifetime, p.sizeScale});
+  ps.startSize = system.startSize;
+  ps.endSize = system.endSize;
+  ps.startColor = system.startColor;
+  ps.endColor = system.endColor;
+  ps.texture = textureOf(system.material);
+  out.particleSystems.push_back(ps);
+}
+
+void addLine(const LineRenderer& line, const Matrix4& world, FrameScene& out) {
+  FrameLine l;
+  l.firstPoint = out.linePoints.size();
+  l.pointCount = line.points.size();
+  for (Vector3 p : line.points) out.linePoints.push_back(line.worldSpace ? p : world.transformPoint(p));
+  l.width = line.width;
+  l.color = line.color;
+  l.loop = line.loop;
+  out.lines.push_back(l);
 }
 
 }  // namespace
@@ -72,14 +141,9 @@ void RenderSystem::animate(float deltaTime) {
 }
 
 void RenderSystem::collect(FrameScene& out) const {
-  out.items.clear();
-  out.cameras.clear();
-  out.trails.clear();
-  out.particles.clear();
-  out.lines.clear();
-  out.light = nullptr;
-  out.hasBounds = false;
-  float brightest = -1;
+  out.clear();
+  out.time = engine_.time().time;
+  const Light* brightest = nullptr;
   auto visit = [&](SceneObject& object, const Matrix4& world) {
     const MeshFilter* filter = nullptr;
     const MeshRenderer* renderer = nullptr;
@@ -91,18 +155,15 @@ void RenderSystem::collect(FrameScene& out) const {
       else if (auto* r = dynamic_cast<const MeshRenderer*>(comp))
         renderer = r;
       else if (auto* light = dynamic_cast<const Light*>(comp)) {
-        if (light->intensity > brightest) {
-          brightest = light->intensity;
-          out.light = light;
-        }
+        if (!brightest || light->intensity > brightest->intensity) brightest = light;
       } else if (auto* camera = dynamic_cast<const Camera*>(comp))
-        out.cameras.push_back(camera);
+        out.cameras.push_back(frameCamera(*camera));
       else if (auto* trail = dynamic_cast<const TrailRenderer*>(comp))
-        out.trails.push_back(trail);
+        addTrail(*trail, out);
       else if (auto* ps = dynamic_cast<const ParticleSystem*>(comp)) {
-        if (!ps->particles().empty()) out.particles.push_back(ps);
+        if (!ps->particles().empty()) addParticles(*ps, out);
       } else if (auto* line = dynamic_cast<const LineRenderer*>(comp))
-        out.lines.emplace_back(line, world);
+        addLine(*line, world, out);
     }
     if (!filter || !renderer || !filter->mesh || filter->mesh->vertices().empty()) return;
     DrawItem item;
@@ -118,24 +179,21 @@ void RenderSystem::collect(FrameScene& out) const {
     item.castShadows = renderer->castShadows;
     item.receiveShadows = renderer->receiveShadows;
     item.isStatic = object.isStatic();
-    Vector3 lo = item.mesh->boundsMin(), hi = item.mesh->boundsMax();
-    item.boundsMin = item.boundsMax = world.transformPoint(lo);
-    for (int i = 1; i < 8; ++i)
-      grow(item.boundsMin, item.boundsMax,
-           world.transformPoint({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z}));
+    placeBox(world, item.mesh->boundsMin(), item.mesh->boundsMax(), item.boundsMin, item.boundsMax);
     if (!out.hasBounds) {
       out.boundsMin = item.boundsMin;
       out.boundsMax = item.boundsMax;
       out.hasBounds = true;
     } else {
-      grow(out.boundsMin, out.boundsMax, item.boundsMin);
-      grow(out.boundsMin, out.boundsMax, item.boundsMax);
+      growBox(out.boundsMin, out.boundsMax, item.boundsMin);
+      growBox(out.boundsMin, out.boundsMax, item.boundsMax);
     }
     out.items.push_back(item);
   };
   forEachActiveInScenes(engine_, visit);
+  if (brightest) out.light = frameLight(*brightest);
   std::stable_sort(out.cameras.begin(), out.cameras.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+                   [](const FrameCamera& a, const FrameCamera& b) { return a.depth < b.depth; });
 }
 
 bool RenderSystem::draw(bool overlayOnly, std::string* error) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <string>
 
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -45,15 +47,35 @@ void Texture::fill(Color color) {
 }
 
 bool Texture::decodePng(const std::vector<uint8_t>& bytes, std::string* error) {
-  int w = 0, h = 0, channels = 0;
-  if (bytes.empty() || bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max())) {
-    if (error) *error = "the file is empty or too large";
+  auto fail = [error](std::string reason) {
+    if (error) *error = std::move(reason);
     return false;
-  }
+  };
+  // The signature, then the header chunk, which must come first: its size is read before the
+  // picture is decoded.
+  static constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  constexpr size_t kHeaderEnd = 8 + 8 + 13;
+  if (bytes.size() < kHeaderEnd || std::memcmp(bytes.data(), kSignature, sizeof kSignature) != 0)
+    return fail("not a PNG image (only PNG files are read)");
+  if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+    return fail("the file is too large");
+  auto bigEndian = [&bytes](size_t at) {
+    return static_cast<uint32_t>(bytes[at]) << 24 | static_cast<uint32_t>(bytes[at + 1]) << 16 |
+           static_cast<uint32_t>(bytes[at + 2]) << 8 | bytes[at + 3];
+  };
+  if (bigEndian(8) != 13 || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0)
+    return fail("a damaged PNG image: it does not start with its header");
+  const uint32_t claimedWidth = bigEndian(16), claimedHeight = bigEndian(20);
+  if (claimedWidth == 0 || claimedHeight == 0) return fail("a PNG image without pixels");
+  if (claimedWidth > static_cast<uint32_t>(kMaxSide) || claimedHeight > static_cast<uint32_t>(kMaxSide))
+    return fail("the image is " + std::to_string(claimedWidth) + " x " + std::to_string(claimedHeight) +
+                " pixels; at most " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) +
+                " are read");
+  int w = 0, h = 0, channels = 0;
   stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!data) {
-    if (error) *error = std::string("not a readable image: ") + stbi_failure_reason();
-    return false;
+    const char* reason = stbi_failure_reason();
+    return fail(std::string("not a readable image: ") + (reason ? reason : "the decoder gave no reason"));
   }
   width_ = w;
   height_ = h;

@@ -33,7 +33,13 @@ class Texture : public Asset {
   // The raw bytes of pixel (x, y): exact matching of palette colours uses these.
   void pixelBytes(int x, int y, uint8_t out[4]) const;
 
-  // Decodes a PNG (any channel layout, converted to RGBA8). Returns false with a reason.
+  // The longest side of an image decoded at all (our sprites are 96 pixels, levels at most 256
+  // cells a side): larger ones are refused from their header,
+  // before any pixel is decoded (a small file can claim a huge picture).
+  static constexpr int kMaxSide = 1024;
+
+  // Decodes a PNG (any channel layout, converted to RGBA8); nothing but PNG is read, whatever
+  // other format the bytes may hold. Returns false with a reason.
   bool decodePng(const std::vector<uint8_t>& bytes, std::string* error = nullptr);
   // Writes the image as a PNG file (the top row first, as image files expect).
   bool savePng(const std::string& filePath) const;

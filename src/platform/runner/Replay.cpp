@@ -56,6 +56,9 @@ std::vector<ReplayEvent> parseReplay(std::string_view text, const std::string& f
     event.line = lineNumber;
     if (!parseNumber(words[0], event.frame))
       fail(fmt::format("the frame \"{}\" is not a whole number", words[0]));
+    if (event.frame > ReplayInput::kMaxFrame)
+      fail(fmt::format("the frame {} is past the last frame a replay may reach, {}", event.frame,
+                       ReplayInput::kMaxFrame));
     if (words.size() < 2) fail("an event needs a kind after the frame: touch or key");
 
     if (words[1] == "touch") {
@@ -90,12 +93,25 @@ ReplayInput::ReplayInput(std::vector<ReplayEvent> events) : events_(std::move(ev
 }
 
 ReplayInput ReplayInput::fromFile(const std::filesystem::path& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (!std::filesystem::exists(status))
+    throw ReplayError(fmt::format("{}: cannot open the replay file", path.string()));
+  // A device or a pipe (/dev/zero) would be read without end.
+  if (!std::filesystem::is_regular_file(status))
+    throw ReplayError(fmt::format("{}: a replay must be a regular file", path.string()));
+  const uintmax_t size = std::filesystem::file_size(path, error);
+  if (error) throw ReplayError(fmt::format("{}: cannot read the replay file", path.string()));
+  if (size > kMaxFileBytes)
+    throw ReplayError(fmt::format("{}: the replay file is {} bytes; at most {} are read", path.string(), size,
+                                  kMaxFileBytes));
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ReplayError(fmt::format("{}: cannot open the replay file", path.string()));
-  std::ostringstream text;
-  text << in.rdbuf();
+  std::string text(static_cast<size_t>(size), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(size));
+  text.resize(static_cast<size_t>(in.gcount()));
   if (in.bad()) throw ReplayError(fmt::format("{}: cannot read the replay file", path.string()));
-  return ReplayInput(parseReplay(text.str(), path.string()));
+  return ReplayInput(parseReplay(text, path.string()));
 }
 
 void ReplayInput::feed(uint64_t frame, Input& input) {

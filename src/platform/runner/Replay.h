@@ -40,8 +40,14 @@ std::vector<ReplayEvent> parseReplay(std::string_view text, const std::string& f
 // key at its frame and releases it at the next one.
 class ReplayInput : public InputSource {
  public:
+  // The largest frame a replay (or a headless run) goes to: some nineteen days at 60 frames a
+  // second, far from where a frame count could wrap.
+  static constexpr uint64_t kMaxFrame = 100'000'000;
+  // Replay files are small text files; anything larger is refused unread.
+  static constexpr uintmax_t kMaxFileBytes = 16u << 20;
+
   explicit ReplayInput(std::vector<ReplayEvent> events);
-  // Reads and parses a replay file; throws ReplayError.
+  // Reads and parses a replay file (a regular file of at most kMaxFileBytes); throws ReplayError.
   static ReplayInput fromFile(const std::filesystem::path& path);
 
   void feed(uint64_t frame, Input& input) override;

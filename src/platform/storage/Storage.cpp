@@ -137,6 +137,12 @@ std::optional<std::string> Storage::readAllText(std::string_view name) const {
 }
 
 bool Storage::writeAllText(std::string_view name, std::string_view text) {
+  if (writeFile(name, text)) return true;
+  ++failedWrites_;
+  return false;
+}
+
+bool Storage::writeFile(std::string_view name, std::string_view text) {
   if (!isSafeName(name) || !ensureFolder()) return false;
   const fs::path target = folder_ / fs::path(name);
   // A hidden name no game file uses, unique within this process and across processes.

@@ -51,6 +51,9 @@ class Storage : public EngineSystem {
   bool writeAllText(std::string_view name, std::string_view text);
   // Bytes are written the same way as text.
   bool writeAllBytes(std::string_view name, std::string_view bytes) { return writeAllText(name, bytes); }
+  // How many writes have failed since the start: a run that saved nothing must not look like one
+  // that did.
+  uint64_t failedWrites() const { return failedWrites_; }
   // Removes the file; true when it is gone afterwards (also when it never existed).
   bool remove(std::string_view name);
 
@@ -71,6 +74,7 @@ class Storage : public EngineSystem {
 
  private:
   bool ensureFolder();
+  bool writeFile(std::string_view name, std::string_view text);
   bool injectFault(WriteStep step, std::string_view name) const {
     return faultInjector_ && faultInjector_(step, name);
   }
@@ -80,6 +84,7 @@ class Storage : public EngineSystem {
   std::map<std::string, int32_t> preferences_;
   FaultInjector faultInjector_;
   uint64_t temporaryCounter_ = 0;
+  uint64_t failedWrites_ = 0;
 };
 
 }  // namespace barn

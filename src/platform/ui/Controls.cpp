@@ -44,55 +44,45 @@ std::string checkBinding(const std::string& component, const std::string& operat
          ", not " + (given == ArgKind::None ? std::string("no argument") : std::string(argKindName(given)));
 }
 
-UiBinding readBinding(const nlohmann::json& value, FieldContext& context, ArgKind valueKind) {
-  if (!value.is_object())
-    field_detail::wrongType(context, "a binding {\"object\", \"component\", \"operation\"}", value);
-  for (auto it = value.begin(); it != value.end(); ++it)
-    if (const std::string& key = it.key();
-        key != "object" && key != "component" && key != "operation" && key != "argument")
-      context.fail("a binding has no member '" + key + "'");
-  auto text = [&](const char* key) {
-    auto it = value.find(key);
-    if (it == value.end() || !it->is_string() || it->get<std::string>().empty())
-      context.fail(std::string("a binding needs \"") + key + "\" as a non-empty string");
-    return it->get<std::string>();
-  };
+UiBinding readBinding(const JsonNode& value, FieldContext& context, ArgKind valueKind) {
+  if (!value.isObject()) value.expected("a binding {\"object\", \"component\", \"operation\"}");
+  value.allowOnly({"object", "component", "operation", "argument"},
+                  "a binding has object, component, operation and argument");
   UiBinding binding;
-  std::string path = text("object");
-  binding.component = text("component");
-  binding.operation = text("operation");
+  const JsonNode object = value.member("object");
+  const std::string& path = object.nonEmptyString();
+  binding.component = value.member("component").nonEmptyString();
+  binding.operation = value.member("operation").nonEmptyString();
 
   ArgKind given = valueKind;
-  if (auto it = value.find("argument"); it != value.end() && !it->is_null()) {
-    const nlohmann::json& arg = *it;
-    if (!arg.is_object() || arg.size() != 1)
-      context.fail(
-          "a binding's argument is one of {\"int\": n}, {\"float\": x}, {\"string\": s}, {\"bool\": b}, "
-          "{\"object\": path}, {\"asset\": path}");
-    const std::string kind = arg.begin().key();
-    const nlohmann::json& v = arg.begin().value();
-    if (kind == "int" && v.is_number_integer())
-      binding.argument = v.get<int>();
-    else if (kind == "float" && v.is_number())
-      binding.argument = v.get<float>();
-    else if (kind == "string" && v.is_string())
-      binding.argument = v.get<std::string>();
-    else if (kind == "bool" && v.is_boolean())
-      binding.argument = v.get<bool>();
-    else if (kind == "object" && v.is_string())
-      binding.argument = Ref<SceneObject>(context.resolveObject(v));
-    else if (kind == "asset" && v.is_string())
-      binding.argument = context.resolveAsset(v, typeid(Asset));
-    else
-      context.fail("a binding's argument " + arg.dump() +
-                   " is not a valid int, float, string, bool, object or asset");
+  if (std::optional<JsonNode> arg = value.find("argument"); arg && !arg->isNull()) {
+    if (!arg->isObject() || arg->size() != 1)
+      arg->expected(
+          "one of {\"int\": n}, {\"float\": x}, {\"string\": s}, {\"bool\": b}, {\"object\": path}, "
+          "{\"asset\": path}");
+    arg->forEachMember([&](const std::string& kind, const JsonNode& v) {
+      if (kind == "int")
+        binding.argument = v.integer<int>();
+      else if (kind == "float")
+        binding.argument = v.number();
+      else if (kind == "string")
+        binding.argument = v.string();
+      else if (kind == "bool")
+        binding.argument = v.boolean();
+      else if (kind == "object" && v.isString())
+        binding.argument = Ref<SceneObject>(context.resolveObject(v));
+      else if (kind == "asset" && v.isString())
+        binding.argument = context.resolveAsset(v, typeid(Asset));
+      else
+        v.fail("not a valid int, float, string, bool, object or asset argument");
+    });
     binding.hasArgument = true;
     given = argKindOf(binding.argument);
   }
   if (std::string problem = checkBinding(binding.component, binding.operation, given); !problem.empty())
-    context.fail("binding " + binding.describe() + ": " + problem);
-  binding.object = context.resolveObject(nlohmann::json(path));
-  if (!binding.object) context.fail("binding " + binding.describe() + ": no object '" + path + "'");
+    value.fail("binding " + binding.describe() + ": " + problem);
+  binding.object = context.resolveObject(object);
+  if (!binding.object) object.fail("binding " + binding.describe() + ": no object '" + path + "'");
   return binding;
 }
 

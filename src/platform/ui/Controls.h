@@ -53,7 +53,7 @@ struct UiEvent {
 };
 
 void invokeBindings(const std::vector<UiBinding>& bindings, const OpArg& value);
-UiBinding readBinding(const nlohmann::json& value, FieldContext& context, ArgKind valueKind);
+UiBinding readBinding(const JsonNode& value, FieldContext& context, ArgKind valueKind);
 nlohmann::json writeBinding(const UiBinding& binding);
 
 template <class V>
@@ -73,10 +73,12 @@ std::string UiEvent<V>::describe() const {
 template <class V>
 struct FieldTraits<UiEvent<V>> {
   static constexpr bool refersToObjects = true;  // the bindings' targets
-  static void read(const nlohmann::json& v, FieldContext& c, UiEvent<V>& out) {
-    if (!v.is_array()) field_detail::wrongType(c, "a list of bindings", v);
+  static void read(const JsonNode& v, FieldContext& c, UiEvent<V>& out) {
+    if (!v.isArray()) v.expected("a list of bindings");
     std::vector<UiBinding> bindings;
-    for (auto& item : v) bindings.push_back(readBinding(item, c, UiEvent<V>::valueKind()));
+    v.forEachElement([&](size_t, const JsonNode& item) {
+      bindings.push_back(readBinding(item, c, UiEvent<V>::valueKind()));
+    });
     out.bindings = std::move(bindings);
   }
   static nlohmann::json write(const UiEvent<V>& v) {

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/render/Texture.h"
+#include "platform/render/gl/Framebuffer.h"
 
 namespace barn {
 
@@ -265,14 +266,14 @@ std::unique_ptr<HeadlessContext> HeadlessContext::create(Engine& engine, std::st
   return context;
 }
 
+HeadlessContext::HeadlessContext(Engine& engine) : engine_(engine), image_(std::make_unique<Framebuffer>()) {}
+
 HeadlessContext::~HeadlessContext() {
   if (RenderSystem* renderer = engine_.system<RenderSystem>())
     if (renderer->output() == this) renderer->setOutput(nullptr);
   if (context_) {
     SDL_GL_MakeCurrent(window_, context_);
-    glDeleteFramebuffers(1, &framebuffer_);
-    glDeleteRenderbuffers(1, &color_);
-    glDeleteRenderbuffers(1, &depth_);
+    image_.reset();
     SDL_GL_DeleteContext(context_);
   }
   if (window_) {
@@ -284,30 +285,16 @@ HeadlessContext::~HeadlessContext() {
 bool HeadlessContext::resize(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
-  if (framebuffer_ && width == width_ && height == height_) return true;
+  if (image_->id() && width == image_->width() && height == image_->height()) return true;
   SDL_GL_MakeCurrent(window_, context_);
-  if (!framebuffer_) {
-    glGenFramebuffers(1, &framebuffer_);
-    glGenRenderbuffers(1, &color_);
-    glGenRenderbuffers(1, &depth_);
-  }
-  glBindRenderbuffer(GL_RENDERBUFFER, color_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-  width_ = width;
-  height_ = height;
-  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  return image_->ensure(width, height);
 }
 
 bool HeadlessContext::beginFrame(RenderTarget& target) {
   if (!resize(engine_.screen().width, engine_.screen().height)) return false;
-  target.framebuffer = framebuffer_;
-  target.width = width_;
-  target.height = height_;
+  target.framebuffer = image_->id();
+  target.width = image_->width();
+  target.height = image_->height();
   return true;
 }
 

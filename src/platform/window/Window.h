@@ -12,6 +12,8 @@ struct SDL_Window;
 
 namespace barn {
 
+class Framebuffer;
+
 struct WindowOptions {
   std::string title = "Barnslide";
   int width = 540;  // in points; high-DPI screens give more pixels
@@ -80,14 +82,13 @@ class HeadlessContext : public RenderOutput {
   void makeCurrent() override;
 
  private:
-  explicit HeadlessContext(Engine& engine) : engine_(engine) {}
+  explicit HeadlessContext(Engine& engine);
   bool resize(int width, int height);
 
   Engine& engine_;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
-  unsigned framebuffer_ = 0, color_ = 0, depth_ = 0;
-  int width_ = 0, height_ = 0;
+  std::unique_ptr<Framebuffer> image_;
 };
 
 // Makes the engine's renderer (added when missing) draw every frame offscreen. False with a

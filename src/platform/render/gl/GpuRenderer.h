@@ -1,17 +1,22 @@
 #pragma once
 
+// The OpenGL ES 3.0 side of the renderer (a subset WebGL 2 also has). It draws the values a
+// FrameScene holds and never reads a component or a scene object.
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/render/Overlay2D.h"
-#include "platform/render/RenderSystem.h"
+#include "platform/render/FrameScene.h"
+#include "platform/render/OverlayQuad.h"
+#include "platform/render/RenderOutput.h"
+#include "platform/render/RenderSettings.h"
 
 namespace barn {
 
-// The OpenGL ES 3.0 side of the renderer (a subset WebGL 2 also has). Made and used only
-// while its context is current. Identical mesh + material draws are instanced; a directional
-// light's shadow map is filtered for soft edges.
+class Texture;
+
+// Made and used only while its context is current. Identical mesh + material draws are
+// instanced; a directional light's shadow map is filtered for soft edges.
 class GpuRenderer {
  public:
   // Null with a reason when the context lacks what the renderer needs.
