@@ -5,16 +5,10 @@
 #include <string>
 #include <vector>
 
-#include <stb/stb_image.h>
-
 #include "FuzzSupport.h"
 #include "platform/render/Texture.h"
 
 namespace {
-
-// Images over this many pixels are skipped: their decoded size alone would trip the fuzzer's
-// memory and time limits. Level images are a few thousand pixels.
-constexpr long long kMaxPixels = 1024LL * 1024LL;
 
 void writeSeeds(const std::function<void(std::string_view)>& seed) {
   namespace fs = std::filesystem;
@@ -31,11 +25,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  int w = 0, h = 0, channels = 0;
-  if (size > 0 && stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels) &&
-      static_cast<long long>(w) * h > kMaxPixels)
-    return 0;
-
   barn::Texture texture;
   std::string error;
   if (!texture.decodePng(std::vector<uint8_t>(data, data + size), &error)) {

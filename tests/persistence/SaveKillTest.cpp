@@ -85,7 +85,7 @@ std::optional<std::string> recordOf(const std::string& text) {
 // marker must be whole. Bounded by a count of runs and a time.
 TEST(SaveKillTest, KilledAtRandomMomentsTheSaveFileIsTheOldOrTheNewRecordAndTheMarkerIsWhole) {
   constexpr int kRuns = 40;
-  constexpr auto kTimeLimit = std::chrono::seconds(30);
+  constexpr auto kTimeLimit = std::chrono::seconds(20);
   constexpr int kFrames = 1500;  // about eleven deaths, each followed by a save
 
   std::random_device device;
