@@ -13,43 +13,35 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Inputs the fuzz targets once failed on (tests/data/fuzz/TARGET/, also read by tools/fuzz.sh),
-// each fed again to the reader that target drives. A reader must take or refuse every one of
-// them, never crash, and say why when it refuses.
+// Inputs the fuzz targets once failed on (tests/data/fuzz/TARGET/FILE, also read again by every
+// run of tools/fuzz.sh), each fed to the reader that target drives, with what it must do.
 struct Finding {
-  const char* target;
-  std::function<void(const std::vector<uint8_t>&)> read;
+  const char* file;
+  std::function<void(const std::vector<uint8_t>&)> check;
 };
 
-void decodeLevelImage(const std::vector<uint8_t>& bytes) {
+// The level image must be refused, with a reason.
+void refusedImage(const std::vector<uint8_t>& bytes) {
   Texture texture;
   std::string error;
-  if (texture.decodePng(bytes, &error)) {
-    EXPECT_GT(texture.width(), 0);
-    EXPECT_EQ(texture.pixels().size(),
-              static_cast<size_t>(texture.width()) * static_cast<size_t>(texture.height()) * 4);
-  } else {
-    EXPECT_FALSE(error.empty());
-  }
+  EXPECT_FALSE(texture.decodePng(bytes, &error));
+  EXPECT_FALSE(error.empty());
 }
 
-TEST(FuzzFindingsTest, EveryKeptInputIsTakenOrRefused) {
+TEST(FuzzFindingsTest, KeptInputsAreReadAsTheyMustBe) {
   const std::vector<Finding> findings = {
-      // An image whose first data chunk is empty: the decoder copies zero bytes from nowhere.
-      {"level_image", decodeLevelImage},
+      // A PNG whose first data chunk is empty (the decoder copied zero bytes from a null buffer).
+      {"level_image/empty-data-chunk.png", refusedImage},
+      // A JPEG whose Huffman table overruns the decoder's table: never handed to the decoder.
+      {"level_image/jpeg-huffman-table-overrun.jpg", refusedImage},
   };
   const fs::path root = fs::path(BARNSLIDE_TEST_DATA_DIR) / "fuzz";
-  size_t inputs = 0;
   for (const Finding& finding : findings) {
-    ASSERT_TRUE(fs::is_directory(root / finding.target)) << finding.target;
-    for (const auto& entry : fs::directory_iterator(root / finding.target)) {
-      SCOPED_TRACE(entry.path().string());
-      std::ifstream in(entry.path(), std::ios::binary);
-      finding.read(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
-      ++inputs;
-    }
+    SCOPED_TRACE(finding.file);
+    ASSERT_TRUE(fs::is_regular_file(root / finding.file));
+    std::ifstream in(root / finding.file, std::ios::binary);
+    finding.check(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
   }
-  EXPECT_GT(inputs, 0u);
 }
 
 }  // namespace
