@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/render/Texture.h"
+#include "platform/serialization/ContentError.h"
+#include "platform/serialization/JsonReader.h"
 
 namespace barn {
 namespace {
@@ -28,12 +30,27 @@ void refusedImage(const std::vector<uint8_t>& bytes) {
   EXPECT_FALSE(error.empty());
 }
 
+// A content file (the first byte picks its kind, as in the content target) must fail to load with
+// a content error that names the file.
+void refusedContent(const std::vector<uint8_t>& bytes) {
+  ASSERT_FALSE(bytes.empty());
+  const std::string text(bytes.begin() + 1, bytes.end());
+  try {
+    parseJson(text, "content/meshes/Fuzz.json");
+    ADD_FAILURE() << "accepted";
+  } catch (const ContentError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind("content/meshes/Fuzz.json: ", 0), 0u) << error.what();
+  }
+}
+
 TEST(FuzzFindingsTest, KeptInputsAreReadAsTheyMustBe) {
   const std::vector<Finding> findings = {
       // A PNG whose first data chunk is empty (the decoder copied zero bytes from a null buffer).
       {"level_image/empty-data-chunk.png", refusedImage},
       // A JPEG whose Huffman table overruns the decoder's table: never handed to the decoder.
       {"level_image/jpeg-huffman-table-overrun.jpg", refusedImage},
+      // A number too large for a double escaped the JSON reader as a library exception.
+      {"content/number-overflow-mesh", refusedContent},
   };
   const fs::path root = fs::path(BARNSLIDE_TEST_DATA_DIR) / "fuzz";
   for (const Finding& finding : findings) {
