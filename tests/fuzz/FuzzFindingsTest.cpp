@@ -49,6 +49,8 @@ TEST(FuzzFindingsTest, KeptInputsAreReadAsTheyMustBe) {
       {"level_image/empty-data-chunk.png", refusedImage},
       // A JPEG whose Huffman table overruns the decoder's table: never handed to the decoder.
       {"level_image/jpeg-huffman-table-overrun.jpg", refusedImage},
+      // A data chunk claiming more bytes than the file holds made the decoder ask for 2 GiB.
+      {"level_image/chunk-past-the-end.png", refusedImage},
       // A number too large for a double escaped the JSON reader as a library exception.
       {"content/number-overflow-mesh", refusedContent},
   };
