@@ -35,7 +35,7 @@ struct LevelScene {
 
   explicit LevelScene(int moversPerLane) {
     Log::global().setEcho(false);
-    physics = &engine.addSystem<PhysicsWorld>();
+    physics = &engine.addSystem<PhysicsWorld>(engine);
     auto scene = std::make_unique<Scene>(engine, "Bench");
     SceneObject& world = scene->createObject("World");
     int walls = 0, movers = 0, zones = 0;

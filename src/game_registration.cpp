@@ -14,6 +14,8 @@
 #include "mechanics/Collectables.h"
 #include "mechanics/CubeRotationChild.h"
 #include "mechanics/CubeRotations.h"
+#include "mechanics/ET_Bullet.h"
+#include "mechanics/ET_Enemy.h"
 #include "mechanics/FatherBoresHunter.h"
 #include "mechanics/Portal.h"
 #include "mechanics/RelectCannon.h"
@@ -22,6 +24,7 @@
 #include "mechanics/SawProjectCannok.h"
 #include "mechanics/StickyBoxBehaviour.h"
 #include "mechanics/StickyBoxHandler.h"
+#include "mechanics/TimeCompeticao.h"
 #include "persistence/BancoDeDados.h"
 #include "persistence/DesabledLoad.h"
 #include "persistence/JsonLoad.h"
@@ -75,6 +78,9 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<RelectCannon>("RelectCannon");
   registry.addComponent<FatherBoresHunter>("FatherBoresHunter");
   registry.addComponent<BoresHunter>("BoresHunter");
+  registry.addComponent<ET_Enemy>("ET_Enemy");
+  registry.addComponent<ET_Bullet>("ET_Bullet");
+  registry.addComponent<TimeCompeticao>("TimeCompeticao");
   registry.addComponent<StickyBoxHandler>("StickyBoxHandler");
   registry.addComponent<StickyBoxBehaviour>("StickyBoxBehaviour");
   registry.addComponent<CubeRotations>("CubeRotations");

@@ -15,7 +15,7 @@ ContentLibrary& setUpGame(Engine& engine, const GameSetup& setup) {
   ContentLibrary& content = attachContent(engine, setup.contentDir, registerAllTypes);
   if (!engine.system<Storage>()) engine.addSystem<Storage>(setup.dataDir);
   if (!engine.system<Device>()) engine.addSystem<Device>(engine, setup.device);
-  if (!engine.system<PhysicsWorld>()) engine.addSystem<PhysicsWorld>();
+  if (!engine.system<PhysicsWorld>()) engine.addSystem<PhysicsWorld>(engine);
   if (!engine.system<UiSystem>()) engine.addSystem<UiSystem>(engine);
   if (!engine.system<AnimationSystem>()) engine.addSystem<AnimationSystem>();
   if (!engine.system<AudioSystem>()) engine.addSystem<AudioSystem>(engine, setup.audio);

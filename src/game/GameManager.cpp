@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "audio/SoundManager.h"
+#include "mechanics/TimeCompeticao.h"
 #include "persistence/JsonLoad.h"
 #include "persistence/SOLogoHoofrun.h"
 #include "platform/animation/Animator.h"
@@ -48,6 +49,7 @@ void GameManager::reflect(TypeBuilder<GameManager>& type) {
       .field("objectsActive", &GameManager::objectsActive)
       .field("disableCoinsAfterCollection", &GameManager::disableCoinsAfterCollection)
       .operation("PauseGame", &GameManager::PauseGame)
+      .operation("PauseTimeCompetition", &GameManager::PauseTimeCompetition)
       .operation("SetPlayerIsDead", &GameManager::SetPlayerIsDead)
       .operation("GetPlayerIsDead", &GameManager::GetPlayerIsDead)
       .operation("ActualSceneInGame", &GameManager::ActualSceneInGame)
@@ -199,6 +201,10 @@ void GameManager::PauseGame(bool pause) {
   // An ended level stays as it ended: resuming pushes neither a dead nor a winning animal.
   if (!pause && endGame) return;
   if (myPlayer) myPlayer->SetSpeedInPause(pause);
+}
+
+void GameManager::PauseTimeCompetition() {
+  if (TimeCompeticao* clock = TimeCompeticao::instance.get()) clock->activeTime = false;
 }
 
 void GameManager::HoldPause() {

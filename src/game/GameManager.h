@@ -68,6 +68,8 @@ class GameManager : public Component {
 
   // Level flow
   void PauseGame(bool pause);
+  // Stops the time-competition clock, when there is one.
+  void PauseTimeCompetition();
   // Open panels hold the level paused: the first hold pauses it, and when the last one is let
   // go it resumes, unless it was already paused (by a cutscene, say) when the first came.
   void HoldPause();

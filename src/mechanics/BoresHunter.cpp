@@ -1,8 +1,7 @@
 #include "mechanics/BoresHunter.h"
 
-#include <cmath>
-
 #include "game/GameManager.h"
+#include "mechanics/TurnInPlane.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneObject.h"
@@ -71,17 +70,7 @@ void BoresHunter::BoresMove() {
   const Vector3 position = Vector3::moveTowards(place.position(), goal, speed * engine().time().deltaTime);
   place.setPosition(position);
   // Turns towards where it walks; with nothing left to walk it keeps its facing.
-  const Vector3 toGoal = goal - position;
-  if (toGoal.x * toGoal.x + toGoal.z * toGoal.z < kPositionEpsilon * kPositionEpsilon) return;
-  const Vector3 forward = place.forward();
-  const float current = std::atan2(forward.x, forward.z);
-  const float wanted = std::atan2(toGoal.x, toGoal.z);
-  float turn = std::remainder(wanted - current, 6.28318531f);
-  const float most = kTurnRate * engine().time().deltaTime;
-  if (turn > most) turn = most;
-  if (turn < -most) turn = -most;
-  const float heading = current + turn;
-  place.setRotation(Quaternion::lookRotation(Vector3{std::sin(heading), 0, std::cos(heading)}));
+  turnInPlane(place, goal - position, kTurnRate * engine().time().deltaTime);
 }
 
 void BoresHunter::NextPosAdd(Vector3 position) {

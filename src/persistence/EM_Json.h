@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/serialization/JsonText.h"
 #include "platform/storage/Storage.h"
 
 namespace barn {
@@ -40,7 +41,7 @@ struct EM_Json {
       return LoadResult::Unreadable;
     }
     try {
-      T loaded = T::fromJson(nlohmann::json::parse(*text));
+      T loaded = T::fromJson(parseJsonText(*text));
       dataOut = std::move(loaded);
     } catch (const std::exception& e) {
       if (error) *error = e.what();

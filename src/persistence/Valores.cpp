@@ -1,9 +1,13 @@
 #include "persistence/Valores.h"
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/animation/Animator.h"
+#include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/serialization/JsonReader.h"
 #include "shop/ShopSistem.h"
 #include "ui/UIManager.h"
 
@@ -57,7 +61,7 @@ nlohmann::ordered_json flags(const std::vector<bool>& values) {
 }
 
 [[noreturn]] void wrongMember(const std::string& name, const char* expected, const nlohmann::json& value) {
-  throw std::runtime_error("member \"" + name + "\": expected " + expected + ", found " + value.dump());
+  throw std::runtime_error("member \"" + name + "\": expected " + expected + ", found " + quoteJson(value));
 }
 
 void readBool(const nlohmann::json& json, const std::string& name, bool& out) {
@@ -134,6 +138,26 @@ Valores Valores::fromJson(const nlohmann::json& json) {
   // cardShopList is rebuilt from whatCardActiveInList before use: whatever the file holds there
   // is not read.
   readFlags(json, "socialMidias", record.socialMidias);
+  // Members the game does not know stay allowed (the format may grow), but a name damaged by
+  // one byte would lose its value silently: say which ones were passed over.
+  static constexpr const char* kKnown[] = {"sfxActive",
+                                           "musicActive",
+                                           "vibrationActive",
+                                           "shadowActive",
+                                           "actualLevel",
+                                           "actualCoins",
+                                           "actualSkin",
+                                           "dificuty",
+                                           "valorCoinsEqualPriceSkin",
+                                           "skinPurchase",
+                                           "whatCardActiveInList",
+                                           "cardShopList",
+                                           "socialMidias"};
+  std::string unknown;
+  for (const auto& [name, value] : json.items())
+    if (std::find(std::begin(kKnown), std::end(kKnown), name) == std::end(kKnown))
+      unknown += (unknown.empty() ? "\"" : ", \"") + name + "\"";
+  if (!unknown.empty()) log().warning("The save file has members this game does not read: " + unknown);
   return record;
 }
 

@@ -10,6 +10,7 @@
 #include "mechanics/FatherBoresHunter.h"
 #include "mechanics/Portal.h"
 #include "mechanics/StickyBoxBehaviour.h"
+#include "mechanics/TimeCompeticao.h"
 #include "persistence/JsonLoad.h"
 #include "persistence/SOPlayer.h"
 #include "platform/animation/Animator.h"
@@ -496,12 +497,16 @@ void PlayerControl::onContactBegin(const Contact& contact) {
   if ((other->compareTag("Damage") || other->compareTag("Hunter")) && !win) {
     DeathPlayer(0);
     if (psTrail) psTrail->stop();
+    if (TimeCompeticao* clock = TimeCompeticao::instance.get()) clock->DeathPlusPlus();
     if (sfxDeathPlayer) {
       if (SoundManager* sound = SoundManager::instance.get()) sound->LoseGame();
       sfxDeathPlayer = false;
     }
   }
-  if (other->compareTag("ET")) {
+  // The alien sends back an animal that runs into it. An animal at rest that the alien walks
+  // into stays where it is (the alien is the one that stops): a push would leave it taking
+  // swipes while it moves, and a swipe across the push would slide it diagonally.
+  if (other->compareTag("ET") && !activeCollision) {
     VelocityZeroPause();
     if (psTrail) psTrail->stop();
     switch (lastMovePlayer) {

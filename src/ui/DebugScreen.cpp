@@ -137,7 +137,7 @@ void DebugScreen::enter(const std::shared_ptr<Shared>& shared, const std::string
       rows[0].messageTime = now;
       rows[0].messageTimeDifference = difference;
       if (difference != 0) {
-        const std::string shown = "+" + formatDifference(difference);
+        const std::string shown = fmt::format("+{}", formatDifference(difference));
         post([shown](std::vector<DebugMessage>& r) { setText(r[0].messageTimeDifferenceText, shown); });
       }
     }

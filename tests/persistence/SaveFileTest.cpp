@@ -177,12 +177,19 @@ TEST_F(PersistenceTest, ReadingReplacesTheWholeRecordAndIgnoresCardsAndUnknownMe
   EXPECT_FALSE(save.valores.sfxActive);
   EXPECT_EQ(save.valores.actualLevel, 0);
   EXPECT_EQ(save.valores.skinPurchase.size(), 50u);
+  EXPECT_EQ(Log::global().count("The save file has members this game does not read: \"petName\""), 1)
+      << "a member whose name was damaged would otherwise vanish without a word";
 }
 
 struct CorruptCase {
   const char* name;
   const char* text;
 };
+
+// Sixty thousand levels of arrays in one member: parsed in full it would be walked by recursion
+// until the stack ran out, at every start.
+const std::string kDeeplyNestedSave =
+    "{\"actualCoins\": " + std::string(60000, '[') + std::string(60000, ']') + "}";
 
 class CorruptSaveTest : public PersistenceTest, public ::testing::WithParamInterface<CorruptCase> {};
 
@@ -220,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"OutOfRangeNumber", R"({"actualLevel": 3000000000})"},
                       CorruptCase{"HugeUnsignedNumber", R"({"actualCoins": 18446744073709551615})"},
                       CorruptCase{"FractionalNumber", R"({"actualCoins": 12.5})"},
-                      CorruptCase{"NotAnObject", "[true, false]"}, CorruptCase{"Empty", ""}),
+                      CorruptCase{"NotAnObject", "[true, false]"}, CorruptCase{"Empty", ""},
+                      CorruptCase{"DeeplyNested", kDeeplyNestedSave.c_str()}),
     [](const ::testing::TestParamInfo<CorruptCase>& param) { return std::string(param.param.name); });
 
 class InterruptedSaveTest : public PersistenceTest, public ::testing::WithParamInterface<WriteStep> {};

@@ -38,7 +38,7 @@ class PhysicsFixture : public ::testing::Test {
  protected:
   PhysicsFixture() {
     Log::global().setEcho(false);
-    physics = &engine.addSystem<PhysicsWorld>();
+    physics = &engine.addSystem<PhysicsWorld>(engine);
   }
 
   // An object carrying a box collider of the given size, at a world position.

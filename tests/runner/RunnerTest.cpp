@@ -1,8 +1,3 @@
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -24,10 +19,9 @@
 #include "platform/render/Texture.h"
 #include "platform/runner/Replay.h"
 #include "platform/runtime/Engine.h"
+#include "support/GameProcess.h"
 #include "support/HeadlessGame.h"
 #include "support/LevelSolutions.h"
-
-extern char** environ;
 
 namespace barn {
 namespace {
@@ -38,15 +32,10 @@ using ::testing::HasSubstr;
 const fs::path kRunnerData = fs::path(BARNSLIDE_TEST_DATA_DIR) / "runner";
 const fs::path kContent = kRunnerData / "content";
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using RunResult = ProcessResult;
 
 std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  return readWholeFile(path);
 }
 
 // Runs the real game executable with the given arguments (no shell), in a scratch folder that
@@ -66,39 +55,7 @@ class RunnerTest : public ::testing::Test {
   RunResult run(const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment = {}) {
     std::vector<std::string> all = {BARNSLIDE_EXECUTABLE};
     all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& arg : all) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-
-    const fs::path outPath = scratch / "stdout.txt";
-    const fs::path errPath = scratch / "stderr.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> environment = extraEnvironment;
-    for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
-    std::vector<char*> envp;
-    for (std::string& entry : environment) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-    pid_t pid = 0;
-    int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    RunResult result;
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << BARNSLIDE_EXECUTABLE;
-      return result;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status))
-      result.exitCode = WEXITSTATUS(status);
-    else
-      ADD_FAILURE() << "the game was killed by signal " << WTERMSIG(status) << "\n" << readFile(errPath);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
-    return result;
+    return runProcess(all, scratch, extraEnvironment);
   }
 
   // Headless on the fixture content with a scratch data folder, plus `extra`.

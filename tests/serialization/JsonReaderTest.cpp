@@ -180,3 +180,35 @@ TEST(ContentLocation, LeavesOutThePartsItDoesNotHave) {
 
 }  // namespace
 }  // namespace barn
+
+namespace barn {
+namespace {
+
+// Every way a content file can fail to parse names the file, and none of them walks the text by
+// recursion: a file of tens of thousands of brackets is refused, not followed to a stack overflow.
+TEST(ContentParse, EveryParseFailureNamesTheFile) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"deeply nested", std::string(60000, '[') + std::string(60000, ']'), "nest deeper than 128 levels"},
+      {"a number too large for a double", "{\"speed\": 1e400}", "malformed JSON"},
+      {"truncated", "{\"speed\": ", "malformed JSON"},
+  };
+  for (const Case& c : cases) {
+    try {
+      parseJson(c.text, "meshes/Broken.json");
+      ADD_FAILURE() << c.what << " was accepted";
+    } catch (const ContentError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.rfind("meshes/Broken.json", 0), 0u) << c.what << ": " << message;
+      EXPECT_NE(message.find(c.reason), std::string::npos) << c.what << ": " << message;
+    }
+  }
+  EXPECT_NO_THROW(parseJson(std::string(100, '[') + std::string(100, ']'), "meshes/Fine.json"));
+}
+
+}  // namespace
+}  // namespace barn

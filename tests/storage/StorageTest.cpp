@@ -1,5 +1,10 @@
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <filesystem>
@@ -191,38 +196,96 @@ TEST_F(StorageTest, FailedPreferenceWriteKeepsThePreviousFile) {
   EXPECT_EQ(Storage(dataDir).getInt("Levels"), 3);
 }
 
+// Deeper than any file of ours nests: refused before anything walks it.
+const std::string kDeeplyNested =
+    "{\"Coins\": 4, \"Levels\": " + std::string(20000, '[') + std::string(20000, ']') + "}";
+
 struct CorruptCase {
   const char* label;
   const char* text;
+  int32_t coinsKept;  // -1: the whole file is unusable
 };
+
+// The copies of damaged preference files kept in the data folder, by content.
+std::vector<std::string> keptCopies(const fs::path& folder) {
+  std::vector<std::string> copies;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().rfind("preferences.json.corrupt-", 0) == 0)
+      copies.emplace_back(
+          std::istreambuf_iterator<char>(std::ifstream(entry.path(), std::ios::binary).rdbuf()),
+          std::istreambuf_iterator<char>());
+  std::sort(copies.begin(), copies.end());
+  return copies;
+}
 
 class StorageCorruptPreferencesTest : public StorageTest,
                                       public ::testing::WithParamInterface<CorruptCase> {};
 
-TEST_P(StorageCorruptPreferencesTest, IsMovedAsideAndTheStoreStartsEmpty) {
+// A damaged file is kept under a name of its own; the values that are fine are kept; the store
+// goes on and writes a sound file next.
+TEST_P(StorageCorruptPreferencesTest, IsKeptAsideAndItsGoodValuesStay) {
   writeFile(dataDir / Storage::kPreferencesFile, GetParam().text);
   Storage storage(dataDir);
 
-  EXPECT_TRUE(storage.preferences().empty());
   EXPECT_EQ(storage.getInt("Levels"), 0);
-  EXPECT_TRUE(Log::global().contains("is unusable"));
-  EXPECT_FALSE(fs::exists(dataDir / Storage::kPreferencesFile));
-  EXPECT_EQ(fileText(dataDir / "preferences.json.corrupt"), GetParam().text) << "kept for inspection";
+  EXPECT_EQ(storage.hasKey("Coins"), GetParam().coinsKept >= 0);
+  if (GetParam().coinsKept >= 0) {
+    EXPECT_EQ(storage.getInt("Coins"), GetParam().coinsKept);
+  }
+  EXPECT_TRUE(Log::global().contains("is damaged"));
+  EXPECT_EQ(keptCopies(dataDir), std::vector<std::string>{GetParam().text}) << "kept for inspection";
 
   ASSERT_TRUE(storage.setInt("Levels", 2));
   EXPECT_EQ(Storage(dataDir).getInt("Levels"), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StorageCorruptPreferencesTest,
-                         ::testing::Values(CorruptCase{"truncated", "{\"Levels\": 3, \"Mus"},
-                                           CorruptCase{"binary", "\x01\x02\xff"},
-                                           CorruptCase{"array", "[1, 2, 3]"},
-                                           CorruptCase{"string_value", "{\"Levels\": \"3\"}"},
-                                           CorruptCase{"fraction", "{\"Levels\": 1.5}"},
-                                           CorruptCase{"too_large", "{\"Levels\": 2147483648}"},
-                                           CorruptCase{"too_small", "{\"Levels\": -2147483649}"},
-                                           CorruptCase{"empty", ""}),
-                         [](const auto& testCase) { return std::string(testCase.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StorageCorruptPreferencesTest,
+    ::testing::Values(CorruptCase{"truncated", "{\"Levels\": 3, \"Mus", -1},
+                      CorruptCase{"binary", "\x01\x02\xff", -1}, CorruptCase{"array", "[1, 2, 3]", -1},
+                      CorruptCase{"empty", "", -1}, CorruptCase{"deeply_nested", kDeeplyNested.c_str(), -1},
+                      CorruptCase{"string_value", "{\"Levels\": \"3\", \"Coins\": 7}", 7},
+                      CorruptCase{"fraction", "{\"Levels\": 1.5, \"Coins\": 7}", 7},
+                      CorruptCase{"too_large", "{\"Coins\": 9, \"Levels\": 2147483648}", 9},
+                      CorruptCase{"too_small", "{\"Levels\": -2147483649, \"Coins\": 0}", 0}),
+    [](const auto& testCase) { return std::string(testCase.param.label); });
+
+// A save killed half-way leaves its temporary file; the next start removes it, unless its
+// process still runs.
+TEST_F(StorageTest, TemporaryFilesOfFinishedProcessesAreRemovedAtStart) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ::waitpid(child, nullptr, 0);  // a process id that no longer runs
+  fs::create_directories(dataDir);
+  const std::string stale = ".save.json.tmp-" + std::to_string(child) + "-3";
+  const std::string running = ".save.json.tmp-" + std::to_string(::getpid()) + "-1";
+  for (const std::string& name :
+       {stale, running, std::string(".save.json.tmp-notapid-1"), std::string("save.json")})
+    writeFile(dataDir / name, "x");
+  Storage storage(dataDir);
+  EXPECT_FALSE(fs::exists(dataDir / stale));
+  EXPECT_TRUE(fs::exists(dataDir / running));
+  EXPECT_TRUE(fs::exists(dataDir / ".save.json.tmp-notapid-1")) << "not a name of ours";
+  EXPECT_TRUE(fs::exists(dataDir / "save.json"));
+}
+
+TEST_F(StorageTest, EachDamagedPreferenceFileIsKeptUnderItsOwnName) {
+  writeFile(dataDir / Storage::kPreferencesFile, "first damage");
+  { Storage first(dataDir); }
+  writeFile(dataDir / Storage::kPreferencesFile, "second damage");
+  { Storage second(dataDir); }
+  EXPECT_EQ(keptCopies(dataDir), (std::vector<std::string>{"first damage", "second damage"}));
+}
+
+TEST_F(StorageTest, AnUnreadablePreferenceFileIsLeftInPlaceAndNotWrittenOver) {
+  fs::create_directories(dataDir / Storage::kPreferencesFile);  // cannot be read as a file
+  Storage storage(dataDir);
+  EXPECT_TRUE(Log::global().contains("cannot be read; it is left in place"));
+  EXPECT_FALSE(storage.setInt("Levels", 2));
+  EXPECT_TRUE(fs::is_directory(dataDir / Storage::kPreferencesFile));
+  EXPECT_TRUE(keptCopies(dataDir).empty());
+}
 
 class StorageFolderTest : public ::testing::Test {
  protected:

@@ -27,8 +27,8 @@ class FixedJoint : public Component {
   }
 
  private:
-  friend class PhysicsWorld;
-  b2Joint* joint_ = nullptr;
+  friend class BodySync;
+  b2Joint* joint_ = nullptr;  // set while the joint is simulated
 };
 
 }  // namespace barn

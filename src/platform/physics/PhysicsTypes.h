@@ -3,6 +3,6 @@
 namespace barn {
 class TypeRegistry;
 
-// Registers "RigidBody", "BoxCollider" and "FixedJoint" with their content fields.
+// Registers "RigidBody", "BoxCollider", "FixedJoint" and "ContactLog" with their content fields.
 void registerPhysicsTypes(TypeRegistry& registry);
 }  // namespace barn

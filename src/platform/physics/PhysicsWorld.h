@@ -13,6 +13,7 @@ class Collider;
 class RigidBody;
 class FixedJoint;
 class SceneObject;
+class Component;
 
 // The first collider a ray or line test met.
 struct RaycastHit {
@@ -30,7 +31,7 @@ constexpr uint32_t layerBit(int layer) {
 }
 inline constexpr uint32_t kAllLayers = 0xffffffffu;
 
-// Physics of the level plane on Box2D. Add it once with engine.addSystem<PhysicsWorld>().
+// Physics of the level plane on Box2D. Add it once with engine.addSystem<PhysicsWorld>(engine).
 //
 // Height. The game is seen from above and moves in the x,z plane, which is Box2D's x,y;
 // there is no gravity. Every collider is a column standing on its footprint (its box as
@@ -56,8 +57,9 @@ inline constexpr uint32_t kAllLayers = 0xffffffffu;
 //      earlier step. They go to every active and enabled component of the collider's own
 //      object and, if it differs, of its body's object.
 // Taking a collider away (disabled, its object deactivated or destroyed) removes it at once
-// and delivers the end and exit notifications of what it touched right then, while both
-// sides can still be read. The objects of an unloading scene leave without notifications.
+// and delivers the end and exit notifications of what it touched right then (in the order
+// those touches began), while both sides can still be read. The objects of an unloading
+// scene leave without notifications.
 //
 // Solids have no friction and no restitution: a body sliding into a wall stops dead, its
 // velocity into the wall becoming zero, a hair short of the wall (solids touch once their
@@ -68,10 +70,14 @@ inline constexpr uint32_t kAllLayers = 0xffffffffu;
 // Contact::relativeVelocity is this side's velocity minus the other's at the contact; the
 // point's height is that of this side's object.
 //
+// Notifications go out in the order they happened, never in an order of memory addresses: the
+// touches of one step in the order Box2D found them, which follows the order the components
+// came into the simulation. The same scene and input give the same notifications on every run.
+//
 // Queries see the colliders where the last physics step placed them (or syncTransforms()).
 class PhysicsWorld : public EngineSystem {
  public:
-  PhysicsWorld();
+  explicit PhysicsWorld(Engine& engine);
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -102,6 +108,8 @@ class PhysicsWorld : public EngineSystem {
   size_t bodyCount() const;
 
   // --- Called by the physics components ---
+  // The world of the component's engine, if it has one.
+  static PhysicsWorld* of(const Component& component);
   void colliderEnabled(Collider& collider);
   void colliderDisabled(Collider& collider);
   void bodyEnabled(RigidBody& body);

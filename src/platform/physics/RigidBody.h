@@ -33,6 +33,9 @@ class RigidBody : public Component {
   void onEnable() final;
   void onDisable() final;
 
+  // The nearest active and enabled RigidBody on `object` or above it, or nullptr.
+  static RigidBody* nearestTo(const SceneObject& object);
+
   static void reflect(TypeBuilder<RigidBody>& type) {
     type.field("isKinematic", &RigidBody::isKinematic_)
         .field("freezeRotation", &RigidBody::freezeRotation_)
@@ -41,13 +44,13 @@ class RigidBody : public Component {
   }
 
  private:
-  friend class PhysicsWorld;
+  friend class BodySync;
 
   bool isKinematic_ = false;
   bool freezeRotation_ = true;
   float mass_ = 1.0f;
   Vector3 velocity_;        // the whole velocity until the body exists; y always
-  b2Body* body_ = nullptr;  // set by the PhysicsWorld while the body is simulated
+  b2Body* body_ = nullptr;  // set while the body is simulated
 };
 
 }  // namespace barn

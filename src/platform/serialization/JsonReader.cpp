@@ -4,19 +4,16 @@
 
 #include <fmt/format.h>
 
+#include "platform/serialization/JsonText.h"
+
 namespace barn {
 
 nlohmann::json parseJson(std::string_view text, std::string_view file) {
   try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::exception& error) {
-    // A syntax error, or a number beyond every double (out_of_range.406). nlohmann's message
-    // starts with "[json.exception.parse_error.101] "; the rest names the line and column.
-    std::string message = error.what();
-    if (size_t bracket = message.find("] ");
-        message.rfind("[json.exception", 0) == 0 && bracket != std::string::npos)
-      message = message.substr(bracket + 2);
-    throw ContentError(ContentLocation{std::string(file), {}, {}, {}}, "malformed JSON: " + message);
+    return parseJsonText(text);
+  } catch (const JsonTextError& error) {
+    throw ContentError(ContentLocation{std::string(file), {}, {}, {}},
+                       std::string("malformed JSON: ") + error.what());
   }
 }
 

@@ -31,7 +31,8 @@ class Writer {
   void raw(T value) {
     uint8_t bytes[sizeof(T)];
     std::memcpy(bytes, &value, sizeof(T));  // the format is little-endian, as are our targets
-    out.insert(out.end(), bytes, bytes + sizeof(T));
+    // One byte at a time: GCC 12 misreads a ranged insert of a few bytes as an overflow.
+    for (uint8_t b : bytes) out.push_back(b);
   }
   void string(const std::string& text) {
     // Length as a 7-bit variable-length integer, then the UTF-8 bytes.

@@ -1,12 +1,14 @@
 #include "platform/storage/Storage.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -15,8 +17,23 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
+#include "platform/serialization/JsonText.h"
 
 namespace barn {
+
+namespace {
+
+// "20261224T031500Z": the moment a damaged file was kept aside, in its name.
+std::string utcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &parts);
+  return text;
+}
+
+}  // namespace
 
 namespace fs = std::filesystem;
 
@@ -73,7 +90,33 @@ Storage::Storage(fs::path folder) {
   std::error_code error;
   fs::path absolute = fs::absolute(folder, error);
   folder_ = (error ? folder : absolute).lexically_normal();
+  removeStaleTemporaries();
   loadPreferences();
+}
+
+// A write killed half-way leaves its temporary file (".NAME.tmp-PID-N"); one whose process is
+// gone will never be finished, so it is removed. Those of a running process (another copy of the
+// game on the same folder) are left alone.
+void Storage::removeStaleTemporaries() {
+  std::error_code error;
+  for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() < 2 || name[0] != '.') continue;
+    const size_t marker = name.rfind(".tmp-");
+    if (marker == std::string::npos || marker == 0) continue;
+    const std::string rest = name.substr(marker + 5);  // PID-N
+    const size_t dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == rest.size() ||
+        rest.find_first_not_of("0123456789-") != std::string::npos ||
+        rest.find('-', dash + 1) != std::string::npos)
+      continue;
+    const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+    std::error_code removeError;
+    if (fs::remove(it->path(), removeError))
+      log().infof("Storage: removed {}, left by a save that never finished", it->path().string());
+  }
 }
 
 fs::path Storage::defaultFolder() {
@@ -210,6 +253,7 @@ bool Storage::deleteAll() {
 }
 
 bool Storage::savePreferences() {
+  if (preferencesBlocked_) return false;
   nlohmann::json document = nlohmann::json::object();
   for (const auto& [key, value] : preferences_) document[key] = value;
   return writeAllText(kPreferencesFile, document.dump(2) + "\n");
@@ -220,49 +264,59 @@ void Storage::loadPreferences() {
   const fs::path path = folder_ / kPreferencesFile;
   if (!fs::exists(path, error)) return;
 
-  std::string problem;
-  std::map<std::string, int32_t> loaded;
-  if (std::optional<std::string> text = readAllText(kPreferencesFile)) {
-    nlohmann::json document = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (document.is_discarded()) {
-      problem = "it is not valid JSON";
-    } else if (!document.is_object()) {
-      problem = "it is not a JSON object";
-    } else {
-      for (const auto& [key, value] : document.items()) {
-        bool fits = false;
-        if (value.is_number_unsigned())
-          fits = value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
-        else if (value.is_number_integer())
-          fits = value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
-                 value.get<int64_t>() <= std::numeric_limits<int32_t>::max();
-        if (!fits) {
-          problem = fmt::format("the value of \"{}\" is not a 32-bit integer", key);
-          break;
-        }
-        loaded[key] = static_cast<int32_t>(value.get<int64_t>());
-      }
-    }
-  } else {
-    problem = "it cannot be read";
-  }
-
-  if (problem.empty()) {
-    preferences_ = std::move(loaded);
+  std::optional<std::string> text = readAllText(kPreferencesFile);
+  if (!text) {
+    // It may well be fine (a permission, a passing fault): it stays as it is and is not written
+    // over this run.
+    preferencesBlocked_ = true;
+    log().errorf(
+        "Storage: the preference file {} cannot be read; it is left in place and this run starts with no "
+        "preferences, which are not saved over it",
+        path.string());
     return;
   }
-  const fs::path aside = folder_ / (std::string(kPreferencesFile) + ".corrupt");
-  fs::rename(path, aside, error);
-  if (error)
+  std::string problem;
+  nlohmann::json document;
+  try {
+    document = parseJsonText(*text);
+    if (!document.is_object()) problem = "it is not a JSON object";
+  } catch (const JsonTextError& e) {
+    problem = std::string("it is not valid JSON: ") + e.what();
+  }
+  std::string badKeys;
+  if (problem.empty()) {
+    for (const auto& [key, value] : document.items()) {
+      bool fits = false;
+      if (value.is_number_unsigned())
+        fits = value.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int32_t>::max());
+      else if (value.is_number_integer())
+        fits = value.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+               value.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+      if (fits)
+        preferences_[key] = static_cast<int32_t>(value.get<int64_t>());
+      else
+        badKeys += (badKeys.empty() ? "\"" : ", \"") + key + "\"";
+    }
+    if (badKeys.empty()) return;
+    problem = "the value of " + badKeys + " is not a 32-bit integer";
+  }
+
+  // Every damaged file is kept under a name of its own, so a later one never replaces it.
+  const std::string base = std::string(kPreferencesFile) + ".corrupt-" + utcStamp();
+  std::string aside = base;
+  for (int n = 2; exists(aside); ++n) aside = base + "-" + std::to_string(n);
+  if (!writeAllText(aside, *text)) {
+    preferencesBlocked_ = true;
     log().errorf(
-        "Storage: the preference file {} is unusable ({}) and could not be moved aside: {}; starting "
-        "with no preferences",
-        path.string(), problem, error.message());
-  else
-    log().errorf(
-        "Storage: the preference file {} is unusable ({}); moved it aside to {} and started with no "
-        "preferences",
-        path.string(), problem, aside.string());
+        "Storage: the preference file {} is damaged ({}) and no copy of it could be kept; it is left in "
+        "place "
+        "and not saved over this run",
+        path.string(), problem);
+    return;
+  }
+  log().errorf("Storage: the preference file {} is damaged ({}); a copy is kept as {}{}", path.string(),
+               problem, (folder_ / aside).string(),
+               badKeys.empty() ? "; starting with no preferences" : "; the other values are kept");
 }
 
 }  // namespace barn

@@ -75,6 +75,7 @@ class Storage : public EngineSystem {
  private:
   bool ensureFolder();
   bool writeFile(std::string_view name, std::string_view text);
+  void removeStaleTemporaries();
   bool injectFault(WriteStep step, std::string_view name) const {
     return faultInjector_ && faultInjector_(step, name);
   }
@@ -85,6 +86,7 @@ class Storage : public EngineSystem {
   FaultInjector faultInjector_;
   uint64_t temporaryCounter_ = 0;
   uint64_t failedWrites_ = 0;
+  bool preferencesBlocked_ = false;  // the file on disk could not be read or kept: never written over
 };
 
 }  // namespace barn
