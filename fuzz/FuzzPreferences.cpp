@@ -1,6 +1,6 @@
-// The preference store: any bytes as the preference file of a data folder. A store that took
-// the file must write it back so that a new store reads the same values; a file it refused is
-// moved aside and the store starts empty.
+// The preference store: any bytes as the preference file of an empty data folder. A damaged
+// file is kept as a copy of its own, byte for byte; whatever the store took must be written back
+// so that a new store reads the same values, and a value set afterwards is kept with them.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -35,26 +35,25 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace fs = std::filesystem;
   barn::Log::global().clear();
-  const fs::path file = folder() / barn::Storage::kPreferencesFile;
-  const fs::path aside = folder() / (std::string(barn::Storage::kPreferencesFile) + ".corrupt");
   std::error_code ignored;
-  fs::remove(aside, ignored);
-  barn::fuzz::writeFile(file, std::string_view(reinterpret_cast<const char*>(data), size));
+  for (const auto& entry : fs::directory_iterator(folder())) fs::remove_all(entry.path(), ignored);
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  barn::fuzz::writeFile(folder() / barn::Storage::kPreferencesFile, bytes);
 
   barn::Storage first(folder());
-  if (fs::exists(aside)) {
-    if (!first.preferences().empty()) barn::fuzz::fail("a refused preference file left values in the store");
-    if (fs::exists(file)) barn::fuzz::fail("a refused preference file was not moved aside");
-    return 0;
-  }
+  const std::string corrupt = std::string(barn::Storage::kPreferencesFile) + ".corrupt-";
+  for (const auto& entry : fs::directory_iterator(folder()))
+    if (entry.path().filename().string().rfind(corrupt, 0) == 0 &&
+        barn::fuzz::readFile(entry.path()) != bytes)
+      barn::fuzz::fail("the copy of a damaged preference file differs from the file");
   if (!first.savePreferences()) barn::fuzz::fail("the preferences could not be written");
   barn::Storage second(folder());
   if (second.preferences() != first.preferences())
     barn::fuzz::fail("the preferences changed when written and read again");
-  // A change is kept next to the values read.
   if (!second.setInt("FuzzKey", 7)) barn::fuzz::fail("a preference could not be set");
   barn::Storage third(folder());
-  if (third.getInt("FuzzKey") != 7 || third.preferences().size() != second.preferences().size())
-    barn::fuzz::fail("a preference set after reading the file was not kept");
+  if (third.getInt("FuzzKey") != 7) barn::fuzz::fail("a preference set after reading the file was not kept");
+  for (const auto& [key, value] : second.preferences())
+    if (third.getInt(key) != value) barn::fuzz::fail("a preference was lost when another was set");
   return 0;
 }
