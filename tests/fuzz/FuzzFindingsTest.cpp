@@ -51,6 +51,8 @@ TEST(FuzzFindingsTest, KeptInputsAreReadAsTheyMustBe) {
       {"level_image/jpeg-huffman-table-overrun.jpg", refusedImage},
       // A data chunk claiming more bytes than the file holds made the decoder ask for 2 GiB.
       {"level_image/chunk-past-the-end.png", refusedImage},
+      // The same with the claiming chunk's header in the last eight bytes of the file.
+      {"level_image/last-chunk-header-past-the-end.png", refusedImage},
       // A number too large for a double escaped the JSON reader as a library exception.
       {"content/number-overflow-mesh", refusedContent},
   };

@@ -73,9 +73,10 @@ bool Texture::decodePng(const std::vector<uint8_t>& bytes, std::string* error) {
                 " are read");
   // Every chunk must fit in the file: the decoder sizes its buffer from a data chunk's claimed
   // length before it reads the chunk, so a few bytes could otherwise ask for gigabytes.
-  for (size_t at = 8; bytes.size() - at >= 12;) {
+  // A chunk's length and type are 8 bytes; its data and check value follow.
+  for (size_t at = 8; bytes.size() - at >= 8;) {
     const uint32_t length = bigEndian(at);
-    if (length > bytes.size() - at - 12)
+    if (bytes.size() - at < 12 || length > bytes.size() - at - 12)
       return fail("not a readable image: a chunk runs past the end of the file");
     if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) break;
     at += 12 + static_cast<size_t>(length);
