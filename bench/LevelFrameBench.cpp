@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string>
 
 #include "app/GameSetup.h"
 #include "game_registration.h"
@@ -11,7 +12,7 @@ namespace barn {
 namespace {
 
 // One frame of a real level, headless: the game's logic, physics and animation (no drawing).
-void BM_LevelFrameHeadless(benchmark::State& state) {
+void levelFrame(benchmark::State& state, const std::string& level) {
   Log::global().setEcho(false);
   std::filesystem::path data = std::filesystem::temp_directory_path() / "barnslide-bench-level";
   std::filesystem::remove_all(data);
@@ -24,8 +25,8 @@ void BM_LevelFrameHeadless(benchmark::State& state) {
   registerAllTypes(TypeRegistry::global());
   setUpGame(engine, setup);
   std::string error;
-  if (!engine.loadSceneNow("FasesOficiais - 1A", &error)) {
-    state.SkipWithError(("level 1A did not load: " + error).c_str());
+  if (!engine.loadSceneNow("FasesOficiais - " + level, &error)) {
+    state.SkipWithError(("level " + level + " did not load: " + error).c_str());
     return;
   }
   for (int i = 0; i < 120; ++i) engine.frame(1.0f / 60);  // past the loading screen
@@ -33,7 +34,17 @@ void BM_LevelFrameHeadless(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(engine.activeScene().objectCount());
   std::filesystem::remove_all(data);
 }
+
+void BM_LevelFrameHeadless(benchmark::State& state) {
+  levelFrame(state, "1A");
+}
 BENCHMARK(BM_LevelFrameHeadless)->Unit(benchmark::kMicrosecond);
+
+// The busiest level with devices: three cannons firing (one at a reflector) and a saw.
+void BM_DeviceLevelFrameHeadless(benchmark::State& state) {
+  levelFrame(state, "5C");
+}
+BENCHMARK(BM_DeviceLevelFrameHeadless)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace barn

@@ -1,6 +1,10 @@
 #include "game_registration.h"
 
+#include "ads/ADSMananger.h"
+#include "ads/AdBannerStrip.h"
 #include "ads/MainThreadWorker.h"
+#include "ads/VideoAdOverlay.h"
+#include "ads/VideoAdScreen.h"
 #include "audio/SOSoundManager.h"
 #include "audio/SoundManager.h"
 #include "audio/VibrationTest.h"
@@ -36,9 +40,14 @@
 #include "player/PlayerControl.h"
 #include "player/TriggerPlayer.h"
 #include "shop/ShopSistem.h"
+#include "ui/AnimationSceneLogo.h"
 #include "ui/ButtonURLRedirect.h"
 #include "ui/DesabledAnimator.h"
 #include "ui/HudShortcuts.h"
+#include "ui/LevelsManager.h"
+#include "ui/MenuSettings.h"
+#include "ui/SceneMenuScenes.h"
+#include "ui/SceneMenuScenesAnim.h"
 #include "ui/UIManager.h"
 #include "ui/UsableWhilePlaying.h"
 #include "ui/WinStars.h"
@@ -48,6 +57,10 @@ namespace barn {
 void registerAllTypes(TypeRegistry& registry) {
   registerPlatformTypes(registry);
   registry.addComponent<MainThreadWorker>("MainThreadWorker");
+  registry.addComponent<ADSMananger>("ADSMananger");
+  registry.addComponent<VideoAdOverlay>("VideoAdOverlay");
+  registry.addComponent<VideoAdScreen>("VideoAdScreen");
+  registry.addComponent<AdBannerStrip>("AdBannerStrip");
   registry.addComponent<JsonLoad>("JsonLoad");
   registry.addComponent<DesabledLoad>("DesabledLoad");
   registry.addComponent<BancoDeDados>("BancoDeDados");
@@ -66,6 +79,11 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<HudShortcuts>("HudShortcuts");
   registry.addComponent<UsableWhilePlaying>("UsableWhilePlaying");
   registry.addComponent<GameManager>("GameManager");
+  registry.addComponent<AnimationSceneLogo>("AnimationSceneLogo");
+  registry.addComponent<SceneMenuScenes>("SceneMenuScenes");
+  registry.addComponent<SceneMenuScenesAnim>("SceneMenuScenesAnim");
+  registry.addComponent<MenuSettings>("MenuSettings");
+  registry.addComponent<LevelsManager>("LevelsManager");
   registry.addComponent<PlayerControl>("PlayerControl");
   registry.addComponent<TriggerPlayer>("TriggerPlayer");
   registry.addComponent<CoinCollectable>("CoinCollectable");

@@ -6,8 +6,8 @@
 #                                     not give a reason (a line containing "Long file:")
 #
 # The engine's folders, low to high (folders of one rank do not include each other):
-#   core < input, serialization < scene < reflect < runtime < content, storage, device
-#   < physics, animation, audio < render < ui < runner, window < src/platform/*.{h,cpp}
+#   core < input, serialization < scene < reflect < runtime < content, storage, device, ads,
+#   analytics < physics, animation, audio < render < ui < runner, window < src/platform/*.{h,cpp}
 # Above the whole engine the game's folders (which may include each other), then src/app and
 # src/main.cpp. A new engine folder must be given its rank here before it may be included.
 # The renderer's GL backend and batching (render/gl, render/batching) see only frame values:
@@ -38,7 +38,7 @@ status=0
 if ! awk '
   BEGIN {
     split("core:0 input:1 serialization:1 scene:2 reflect:3 runtime:4 content:5 storage:5 " \
-          "device:5 physics:6 animation:6 audio:6 render:7 ui:8 runner:9 window:9", entries, " ")
+          "device:5 ads:5 analytics:5 physics:6 animation:6 audio:6 render:7 ui:8 runner:9 window:9", entries, " ")
     for (i in entries) {
       split(entries[i], pair, ":")
       engineRank[pair[1]] = pair[2]

@@ -43,6 +43,7 @@ struct Options {
   std::string contentDir;
   std::string dataDir;
   bool offline = false;
+  AdNetworkSettings ads;
   uint64_t randomStart = 0;
 #ifdef BARNSLIDE_DEVELOPER_BUILD
   bool developer = true;
@@ -118,6 +119,10 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
   app.add_option("--data-dir", options.dataDir, "The folder for save files and preferences")
       ->check(kNotEmpty);
   app.add_flag("--offline", options.offline, "Behave as if the internet could not be reached");
+  std::string ads;
+  app.add_option(
+      "--ads", ads,
+      "The simulated ad network: fill=SHARE,latency=SECONDS,fail=SHARE,video=SECONDS (any of them)");
   app.add_option("--random-start", options.randomStart,
                  "Starting value of the game's random numbers (default: different every run)")
       ->transform(decimalUpTo(std::numeric_limits<uint64_t>::max()));
@@ -135,6 +140,15 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
     return 2;
   }
 
+  if (!ads.empty()) {
+    std::string error;
+    std::optional<AdNetworkSettings> parsed = parseAdNetworkSettings(ads, &error);
+    if (!parsed) {
+      complain("--ads: {}", error);
+      return 2;
+    }
+    options.ads = *parsed;
+  }
   if (!options.screenshotFile.empty())
     options.mode = Mode::Screenshot;
   else if (headless)
@@ -280,6 +294,8 @@ int run(const Options& options) {
   setup.dataDir = options.dataDir.empty() ? Storage::defaultFolder() : fs::path(options.dataDir);
   setup.device.internetReachable = !options.offline;
   setup.device.randomSeed = options.randomStart;
+  setup.ads = options.ads;
+  setup.ads.randomSeed = options.randomStart;
   // Headless runs are silent unless they record: the recorder mixes each frame's worth of sound
   // in step with game time.
   if (options.mode != Mode::Window)

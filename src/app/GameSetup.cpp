@@ -1,6 +1,7 @@
 #include "app/GameSetup.h"
 
 #include "game_registration.h"
+#include "platform/analytics/JsonLinesAnalytics.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/ContentEngine.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -15,6 +16,15 @@ ContentLibrary& setUpGame(Engine& engine, const GameSetup& setup) {
   ContentLibrary& content = attachContent(engine, setup.contentDir, registerAllTypes);
   if (!engine.system<Storage>()) engine.addSystem<Storage>(setup.dataDir);
   if (!engine.system<Device>()) engine.addSystem<Device>(engine, setup.device);
+  if (!engine.system<AdsClient>()) {
+    Device* device = engine.system<Device>();
+    engine.addSystem(typeid(AdsClient), std::make_unique<SimulatedAdNetwork>(engine, setup.ads, [device] {
+                       return device->internetReachable();
+                     }));
+  }
+  if (!engine.system<AnalyticsClient>())
+    engine.addSystem(typeid(AnalyticsClient),
+                     std::make_unique<JsonLinesAnalytics>(engine.system<Storage>()->folder()));
   if (!engine.system<PhysicsWorld>()) engine.addSystem<PhysicsWorld>(engine);
   if (!engine.system<UiSystem>()) engine.addSystem<UiSystem>(engine);
   if (!engine.system<AnimationSystem>()) engine.addSystem<AnimationSystem>();

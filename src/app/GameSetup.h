@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/device/Device.h"
 #include "platform/runtime/Engine.h"
@@ -17,11 +18,14 @@ struct GameSetup {
   std::filesystem::path dataDir;     // the persistent data folder (save files, preferences)
   AudioSettings audio;
   DeviceSettings device;
+  AdNetworkSettings ads;
 };
 
 // Adds the engine's systems in the order the frame runs them and makes the content the
 // engine's scene source:
-//   asset store and scene library, storage, device services, physics, user interface (before the
+//   asset store and scene library, storage, device services, the ad network (asking the device
+//   whether the internet is reachable) and the analytics client (writing into the data folder),
+//   physics, user interface (before the
 //   animation controllers, so a control's press and an animation event land in the same
 //   frame as they would on a phone), animation controllers, audio, and the renderer (after
 //   the interface that fills its overlay), without an output until a window or an offscreen

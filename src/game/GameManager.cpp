@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "ads/ADSMananger.h"
+#include "ads/AppOpenReport.h"
 #include "audio/SoundManager.h"
 #include "mechanics/TimeCompeticao.h"
 #include "persistence/JsonLoad.h"
@@ -23,6 +25,12 @@ namespace barn {
 namespace {
 
 const std::string kScenePrefix = "FasesOficiais - ";
+
+// The app-open report's completion, made once and passed at every report.
+const AnalyticsClient::Completion& appOpenCompletion() {
+  static const AnalyticsClient::Completion completion = makeAppOpenCompletion();
+  return completion;
+}
 
 Valores* record() {
   return JsonLoad::instance ? &JsonLoad::instance->valores : nullptr;
@@ -63,15 +71,18 @@ void GameManager::reflect(TypeBuilder<GameManager>& type) {
       .operation("MenuScene", &GameManager::MenuScene)
       .operation("LoadScene", &GameManager::LoadScene)
       .operation("CloseLastLevel", &GameManager::CloseLastLevel)
+      .operation("LogMyActualLevelEvent", &GameManager::LogMyActualLevelEvent)
       .operation("WinGame", &GameManager::WinGame)
       .operation("CoinsAdd", &GameManager::CoinsAdd)
       .operation("NumberOfCoinsUI", &GameManager::NumberOfCoinsUI)
       .operation("FinalStarsCoins", &GameManager::FinalStarsCoins)
       .operation("DoubleCoins", &GameManager::DoubleCoins)
       .operation("WinDoubleCoins", &GameManager::WinDoubleCoins)
+      .operation("AfterWinDouble", &GameManager::AfterWinDouble)
       .operation("GetLastSquadWinGame", &GameManager::GetLastSquadWinGame)
       .operation("BoolResetSoLogoHoofrun", &GameManager::BoolResetSoLogoHoofrun)
       .operation("AfterDeathSelectPay", &GameManager::AfterDeathSelectPay)
+      .operation("AfterDeathSelectContinue", &GameManager::AfterDeathSelectContinue)
       .operation("AfterDeathSelectX", &GameManager::AfterDeathSelectX)
       .operation("DeathPlayerReloadScenenow", &GameManager::DeathPlayerReloadScenenow)
       .operation("ReloadChoseSkin", &GameManager::ReloadChoseSkin)
@@ -135,6 +146,15 @@ void GameManager::onStart() {
   dead = false;
   DownVolMusic(false);
   ActiveHardObjects();
+  // The menu reports the app open when it starts; a game without a menu reports it from its first
+  // level scene (the analytics client is not initialised before that).
+  AnalyticsClient* analytics = engine().system<AnalyticsClient>();
+  if (analytics && !analytics->isInitialized() && !engine().isInBuildList("Menu"))
+    appOpenStep(engine(), appOpenCompletion());
+}
+
+void GameManager::onApplicationPause(bool paused) {
+  if (!paused) appOpenStep(engine(), appOpenCompletion());
 }
 
 void GameManager::StartVibrationValor() {
@@ -231,6 +251,7 @@ void GameManager::StartNextScene(float time, std::string scene) {
 }
 
 Sequence GameManager::StartNextSceneSequence(float time, std::string scene) {
+  if (ADSMananger* ads = ADSMananger::instance.get()) ads->RenewAds();
   co_await wait(time);
   engine().loadScene(scene);
 }
@@ -319,6 +340,10 @@ void GameManager::LoadScene(std::string nameScene) {
   engine().loadScene(nameScene);
 }
 
+void GameManager::LogMyActualLevelEvent(int32_t level) {
+  logMyActualLevel(engine(), level);
+}
+
 void GameManager::CloseLastLevel() {
   startSequence(CloseLastLevelSequence());
 }
@@ -363,8 +388,14 @@ void GameManager::WinGame() {
     }
     AddLevelIntSubFase3();
   }
+  ADSMananger* ads = ADSMananger::instance.get();
+  if (ads) ads->DestroyBannerAd();
   Device* device = engine().system<Device>();
-  if (hud && device && !device->internetReachable()) hud->DisableAdButtons();
+  if (device && !device->internetReachable()) {
+    if (hud) hud->DisableAdButtons();
+  } else if (ads) {
+    ads->RequestRewardBasedVideo("DoubleCoins");
+  }
 }
 
 void GameManager::CoinsAdd(int32_t valorCoins) {
@@ -412,6 +443,7 @@ void GameManager::AddLevelIntSubFase3() {
   Valores* valores = record();
   if (!valores) return;
   valores->actualLevel = actualLevel + 1;
+  LogMyActualLevelEvent(valores->actualLevel);
   JsonLoad::instance->SaveDados();
 }
 
@@ -429,6 +461,10 @@ void GameManager::FinalStarsCoins() {
 void GameManager::DoubleCoins() {
   if (Valores* valores = record())
     valores->actualCoins = addSaturating(valores->actualCoins, allCoinsInLevel);
+}
+
+void GameManager::AfterWinDouble() {
+  if (ADSMananger* ads = ADSMananger::instance.get()) ads->ShowRewardedVideoAd("DoubleCoins");
 }
 
 void GameManager::WinDoubleCoins() {
@@ -511,6 +547,11 @@ void GameManager::AfterDeathSelectPay() {
   StartNextScene(0.8f, actualScene);
   ShowLoadingScreen();
   if (UIManager* hud = UIManager::instance.get()) hud->desabledTime = false;
+}
+
+void GameManager::AfterDeathSelectContinue() {
+  if (UIManager* hud = UIManager::instance.get()) hud->desabledTime = false;
+  if (ADSMananger* ads = ADSMananger::instance.get()) ads->ShowRewardedVideoAd("PlayContinue");
 }
 
 void GameManager::AfterDeathSelectX(float timeLoad) {

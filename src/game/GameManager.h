@@ -88,6 +88,8 @@ class GameManager : public Component {
   void MenuScene();
   void LoadScene(std::string nameScene);
   void CloseLastLevel();
+  // Sends the level analytics event "My Actual Level" with "Level" = level.
+  void LogMyActualLevelEvent(int32_t level);
   // Starts the timed scene change: after `time` seconds the scene `scene` loads.
   void StartNextScene(float time, std::string scene);
   // Activates the loading screen and plays its "LoadAuto" state (which saves the record).
@@ -106,6 +108,8 @@ class GameManager : public Component {
   void FinalStarsCoins();
   void DoubleCoins();
   void WinDoubleCoins();
+  // The win panel's video control: the "DoubleCoins" video.
+  void AfterWinDouble();
   void SetLastSquadWinGame(Vector3 position);
   Vector3 GetLastSquadWinGame() const { return lastSquadPosition; }
   void ActiveFenderScapeBoss(Animator* fence);
@@ -113,6 +117,8 @@ class GameManager : public Component {
 
   // Death, revive and continue
   void AfterDeathSelectPay();
+  // The death panel's video control: the countdown is held and the "PlayContinue" video shown.
+  void AfterDeathSelectContinue();
   void AfterDeathSelectX(float timeLoad);
   void DeathPlayerReloadScenenow();
   void ReloadChoseSkin();
@@ -141,6 +147,8 @@ class GameManager : public Component {
   void onCreate() override;
   void onStart() override;
   void onUpdate() override;
+  // Back in the foreground: the app-open report (going to the background reports nothing).
+  void onApplicationPause(bool paused) override;
 
  private:
   int32_t pauseHolds = 0;

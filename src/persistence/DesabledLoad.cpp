@@ -1,5 +1,6 @@
 #include "persistence/DesabledLoad.h"
 
+#include "ads/ADSMananger.h"
 #include "persistence/JsonLoad.h"
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
@@ -19,7 +20,9 @@ void DesabledLoad::SaveGame() {
     log().error("DesabledLoad.SaveGame: the scene has no JsonLoad; nothing was saved");
 }
 
-void DesabledLoad::ResetAds() {}
+void DesabledLoad::ResetAds() {
+  if (ADSMananger* ads = ADSMananger::instance.get()) ads->RenewAds();
+}
 
 void DesabledLoad::DesabledLoadGameObject() {
   object().setActive(false);

@@ -11,8 +11,7 @@ class DesabledLoad : public Component {
 
   // Saves the record of the scene's save component.
   void SaveGame();
-  // Renews the ads of the ads component; there is no ads component in the game yet, so this
-  // has nothing to renew.
+  // Renews the ads of the scene's ads component (ADSMananger::RenewAds).
   void ResetAds();
   // Hides the loading screen.
   void DesabledLoadGameObject();

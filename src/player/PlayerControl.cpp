@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "ads/ADSMananger.h"
 #include "audio/SoundManager.h"
 #include "game/GameManager.h"
 #include "mechanics/CubeRotations.h"
@@ -12,6 +13,7 @@
 #include "mechanics/StickyBoxBehaviour.h"
 #include "mechanics/TimeCompeticao.h"
 #include "persistence/JsonLoad.h"
+#include "persistence/SOLogoHoofrun.h"
 #include "persistence/SOPlayer.h"
 #include "platform/animation/Animator.h"
 #include "platform/content/Instantiate.h"
@@ -616,8 +618,14 @@ void PlayerControl::UiHudDeathPlayer() {
     activeOneDeath = true;
   }
   if (ui->uiInGame) ui->uiInGame->setActive(false);
+  ADSMananger* ads = ADSMananger::instance.get();
+  if (ads) ads->DestroyBannerAd();
   Device* device = engine().system<Device>();
-  if (device && !device->internetReachable()) ui->DisableAdButtons();
+  GameManager* gm = manager();
+  if (device && !device->internetReachable())
+    ui->DisableAdButtons();
+  else if (ads && !(gm && gm->soLogoHoofrun && gm->soLogoHoofrun->boolNextLevel))
+    ads->RequestRewardBasedVideo("PlayContinue");
 }
 
 Sequence PlayerControl::HideDeathNoticeLater() {

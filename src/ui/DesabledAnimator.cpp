@@ -1,7 +1,9 @@
 #include "ui/DesabledAnimator.h"
 
+#include "ads/ADSMananger.h"
 #include "game/GameManager.h"
 #include "persistence/JsonLoad.h"
+#include "persistence/SOLogoHoofrun.h"
 #include "platform/animation/Animator.h"
 #include "ui/UIManager.h"
 
@@ -23,6 +25,7 @@ void DesabledAnimator::reflect(TypeBuilder<DesabledAnimator>& type) {
       .operation("DespauseGame", &DesabledAnimator::DespauseGame)
       .operation("PauseGame", &DesabledAnimator::PauseGame)
       .operation("ShopActivePopUp", &DesabledAnimator::ShopActivePopUp)
+      .operation("ActivePopUpNextLevel", &DesabledAnimator::ActivePopUpNextLevel)
       .operation("ButtonAdsAnimActivePlay", &DesabledAnimator::ButtonAdsAnimActivePlay);
 }
 
@@ -79,6 +82,15 @@ void DesabledAnimator::ShopActivePopUp() {
   if (!JsonLoad::instance || !JsonLoad::instance->valores.valorCoinsEqualPriceSkin) return;
   if (UIManager::instance && UIManager::instance->goPopUpShop)
     UIManager::instance->goPopUpShop->setActive(true);
+}
+
+void DesabledAnimator::ActivePopUpNextLevel() {
+  GameManager* game = GameManager::instance.get();
+  if (!game || !game->soLogoHoofrun || !game->soLogoHoofrun->boolNextLevel) return;
+  if (!JsonLoad::instance || JsonLoad::instance->valores.actualLevel > 60) return;
+  if (ADSMananger* ads = ADSMananger::instance.get()) ads->RequestRewardBasedVideo("StageSkip");
+  if (UIManager* hud = UIManager::instance.get(); hud && hud->popUpWatchAdsNextLevel)
+    hud->popUpWatchAdsNextLevel->setActive(true);
 }
 
 void DesabledAnimator::ButtonAdsAnimActivePlay() {

@@ -32,6 +32,9 @@ class DesabledAnimator : public Component {
   void DespauseGame();
   void PauseGame();
   void ShopActivePopUp();
+  // After a continue (the revive flag set) and up to level 60: asks for the "StageSkip" video and
+  // opens the skip offer, which holds the death countdown while it is shown.
+  void ActivePopUpNextLevel();
   void ButtonAdsAnimActivePlay();
 
  private:

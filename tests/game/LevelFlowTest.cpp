@@ -109,7 +109,12 @@ TEST_F(LevelFlowTest, CountdownRunningOutRestartsTheLevelAtA) {
   PlayerControl::instance->DeathPlayer(0);
   EXPECT_TRUE(manager.dead);
   EXPECT_TRUE(hud().uiDeathHud->activeInHierarchy());
-  run(manager.afterDeathChooseTime - 0.5f);
+  // After a continue the panel first offers to skip the level, holding the countdown; the player
+  // declines.
+  run(0.6f);
+  ASSERT_TRUE(hud().popUpWatchAdsNextLevel->activeSelf());
+  hud().popUpWatchAdsNextLevel->setActive(false);
+  run(manager.afterDeathChooseTime - 1.0f);
   EXPECT_EQ(scene(), "FasesOficiais - 1C");
   run(2.0f);
   EXPECT_EQ(scene(), "FasesOficiais - 1A");

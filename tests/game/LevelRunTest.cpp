@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/GameSetup.h"
 #include "game/GameManager.h"
@@ -17,6 +21,58 @@
 
 namespace barn {
 namespace {
+
+// The levels where a moving device decides the route are won along the solver's shortest way
+// through the real input path, each swipe waiting, where the route crosses a device, until that
+// device stands where the slide past it is safe.
+struct SafeSpot {
+  const char* device;  // the device's root object
+  float x, z;          // where the moving part must be...
+  float within;        // ...to this distance, before the swipe
+};
+struct TimedSwipe {
+  const char* key;
+  std::vector<SafeSpot> waits;
+};
+struct DeviceRun {
+  const char* level;
+  std::vector<TimedSwipe> swipes;
+};
+
+const std::vector<DeviceRun>& deviceRuns() {
+  static const std::vector<DeviceRun> runs{
+
+      // The saw shuttles across the way up: go when it is at the far wall.
+      DeviceRun{"4A", {{"Up", {{"Saw", 1, 6, 0.3f}}}, {"Left", {}}}},
+      DeviceRun{
+          "4B",
+          {{"Up", {{"Saw 1", 5, 4, 0.3f}}}, {"Right", {}}, {"Up", {{"Saw 2", 5, 10, 0.3f}}}, {"Left", {}}}},
+      DeviceRun{"4C",
+                {{"Right", {}},
+                 {"Down", {}},
+                 {"Right", {{"Saw 1", 7, 12, 0.3f}}},
+                 {"Down", {{"Saw 2", 3, 3, 0.3f}}},
+                 {"Left", {}},
+                 {"Up", {{"Saw 2", 8, 3, 0.3f}}},
+                 {"Left", {}}}},
+      // A blade flies between the cannon and the reflector across the way up: go as it reaches
+      // the reflector.
+      DeviceRun{"5A", {{"Up", {{"Cannon 1", 6.3f, 7, 0.4f}}}, {"Left", {}}}},
+      DeviceRun{
+          "5B",
+          {{"Up", {{"Cannon 1", 6.3f, 3, 0.6f}}}, {"Right", {{"Cannon 2", 5, 12.3f, 0.4f}}}, {"Up", {}}}},
+      DeviceRun{"5C",
+                {{"Right", {}},
+                 {"Up", {{"Cannon 2", 7.3f, 7, 0.4f}}},
+                 {"Left", {}},
+                 {"Up", {{"Cannon 1", 6.1f, 11, 2.2f}}}}}};
+  return runs;
+}
+
+// The last level of the game so far, which carries the last-level mark.
+const DeviceRun& lastLevelRun() {
+  return deviceRuns().back();
+}
 
 // Plays the real level scenes headless as a player would: arrow keys along each level's
 // shortest solution, then a tap on the win panel's next button.
@@ -64,6 +120,55 @@ class LevelRunTest : public ::testing::Test {
     EXPECT_FALSE(GameManager::instance->dead) << level;
   }
 
+  // The deadly moving parts of a device in play: its shown descendants tagged "Damage" (a saw's
+  // blade, a cannon's blades in flight).
+  static void movingParts(const SceneObject& object, std::vector<const SceneObject*>& parts) {
+    for (const auto& child : object.children()) {
+      if (!child->activeInHierarchy()) continue;
+      if (child->tag() == "Damage") parts.push_back(child.get());
+      movingParts(*child, parts);
+    }
+  }
+  // Whether the device has a moving part in play and every one of them is at the spot.
+  bool standsAt(const SafeSpot& spot) {
+    SceneObject* root = engine.find(spot.device);
+    if (!root) {
+      ADD_FAILURE() << "no device " << spot.device;
+      return true;
+    }
+    std::vector<const SceneObject*> parts;
+    movingParts(*root, parts);
+    return !parts.empty() && std::all_of(parts.begin(), parts.end(), [&](const SceneObject* part) {
+      const Vector3 at = part->transform().position();
+      return std::hypot(at.x - spot.x, at.z - spot.z) <= spot.within;
+    });
+  }
+  // Steps frames until every device of `waits` stands at its spot (at most 10 seconds).
+  void waitFor(const std::vector<SafeSpot>& waits) {
+    for (float t = 0; t < 10; t += 1.0f / 60) {
+      if (std::all_of(waits.begin(), waits.end(), [&](const SafeSpot& spot) { return standsAt(spot); }))
+        return;
+      engine.frame(1.0f / 60);
+    }
+    ADD_FAILURE() << "the devices never stood where the swipe is safe";
+  }
+  // Plays the loaded level scene along `plan`.
+  void playDeviceRun(const DeviceRun& plan) {
+    const std::string level = plan.level;
+    ASSERT_EQ(engine.activeScene().name(), "FasesOficiais - " + level);
+    run(1.0f);  // the loading screen lifts
+    std::vector<std::string> keys;
+    for (const TimedSwipe& swipe : plan.swipes) keys.push_back(swipe.key);
+    EXPECT_EQ(keys, levelSolution(level)) << "the run no longer follows the fewest moves";
+    for (const TimedSwipe& swipe : plan.swipes) {
+      waitFor(swipe.waits);
+      player.keys.push_back(swipe.key);
+      untilAtRest();
+      ASSERT_FALSE(GameManager::instance->dead) << level << ": killed on the swipe " << swipe.key;
+    }
+    EXPECT_TRUE(GameManager::instance->endGame) << level << ": the goal was not reached";
+  }
+
   std::filesystem::path dataDir;
   Engine engine;
   ScriptedPlayer player;
@@ -109,15 +214,40 @@ TEST_F(LevelRunTest, DeathInSubStageARestartsTheLevelAfterTheDelay) {
   EXPECT_EQ(engine.activeScene().name(), "FasesOficiais - 1A");
 }
 
-// A level whose next scene is missing from the build list (3C, wrongly not marked as the last
-// one): its next button refuses with one log line and the win panel stays in view and usable.
+// Each run plays in normal and in hard mode, where saws and blades are faster by their factors.
+class DeviceLevelRunTest : public LevelRunTest,
+                           public ::testing::WithParamInterface<std::tuple<DeviceRun, bool>> {};
+
+TEST_P(DeviceLevelRunTest, TheShortestWayWinsWhenTheSwipesWaitForTheDevices) {
+  const auto& [plan, hard] = GetParam();
+  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - " + std::string(plan.level)));
+  JsonLoad::instance->valores.dificuty = hard ? 1 : 0;  // read by the devices on their first frame
+  playDeviceRun(plan);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, DeviceLevelRunTest,
+                         ::testing::Combine(::testing::ValuesIn(deviceRuns()), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<DeviceRun, bool>>& run) {
+                           return "Level" + std::string(std::get<0>(run.param).level) +
+                                  (std::get<1>(run.param) ? "Hard" : "Normal");
+                         });
+
+// The number of the level after the last one there is.
+int levelAfterTheLast() {
+  return std::stoi(lastLevelRun().level) + 1;
+}
+
+// The last level, wrongly not marked as the last one, so that its next scene is missing from the
+// build list: its next button refuses with one log line and the win panel stays in view and usable.
 TEST_F(LevelRunTest, NextSceneMissingFromTheBuildListLeavesTheWinPanelUsable) {
-  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - 3C"));
+  const std::string scene = "FasesOficiais - " + std::string(lastLevelRun().level);
+  ASSERT_TRUE(engine.loadSceneNow(scene));
   GameManager::instance->lastLevel = false;
-  playLevel("3C");
+  playDeviceRun(lastLevelRun());
   run(2.5f);
   UIManager& hud = *UIManager::instance;
-  const std::string refusal = "Scene 'FasesOficiais - 4A' cannot be loaded: it is not in the build list";
+  const std::string refusal = "Scene 'FasesOficiais - " + std::to_string(levelAfterTheLast()) +
+                              "A' cannot be loaded: it is not in the build list";
   for (int tap = 1; tap <= 2; ++tap) {
     SCOPED_TRACE(tap);
     tapControlBoundTo("GameManager.NextScene");
@@ -126,19 +256,21 @@ TEST_F(LevelRunTest, NextSceneMissingFromTheBuildListLeavesTheWinPanelUsable) {
     EXPECT_FALSE(hud.goLoadScream->activeInHierarchy()) << "the loading screen covers the level";
     EXPECT_TRUE(hud.winHudArcade->activeInHierarchy());
   }
-  EXPECT_EQ(engine.activeScene().name(), "FasesOficiais - 3C");
+  EXPECT_EQ(engine.activeScene().name(), scene);
 }
 
-// Level 3C ends the levels there are. Marked as the end of the whole game or not, a win there
-// opens the win panel (the final scene is not part of the game yet), and its next control shows
-// the matching end pop-up instead of loading a scene; the progress is saved.
+// The last level ends the levels there are. Marked as the end of the whole game or not, a win
+// there opens the win panel (the final scene is not part of the game yet), and its next control
+// shows the matching end pop-up instead of loading a scene; the progress is saved.
 class LastLevelRunTest : public LevelRunTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(LastLevelRunTest, WinningTheLastLevelShowsTheWinPanelThenItsEndPopUp) {
   const bool endOfTheGame = GetParam();
-  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - 3C"));
+  const std::string scene = "FasesOficiais - " + std::string(lastLevelRun().level);
+  ASSERT_TRUE(engine.loadSceneNow(scene));
+  EXPECT_TRUE(GameManager::instance->lastLevel) << "the last level carries the mark";
   GameManager::instance->lastLevelGame = endOfTheGame;
-  playLevel("3C");
+  playDeviceRun(lastLevelRun());
   run(2.5f);
   UIManager& hud = *UIManager::instance;
   ASSERT_TRUE(hud.winHudArcade);
@@ -146,14 +278,14 @@ TEST_P(LastLevelRunTest, WinningTheLastLevelShowsTheWinPanelThenItsEndPopUp) {
   EXPECT_EQ(endOfTheGame, Log::global().contains("Scene 'Final Scene' cannot be loaded"));
   tapControlBoundTo("GameManager.NextScene");
   run(1.2f);
-  EXPECT_EQ(engine.activeScene().name(), "FasesOficiais - 3C");
+  EXPECT_EQ(engine.activeScene().name(), scene);
   SceneObject* shown = (endOfTheGame ? hud.popUpEngGameFinal : hud.popUpEndGame).get();
   SceneObject* hidden = (endOfTheGame ? hud.popUpEndGame : hud.popUpEngGameFinal).get();
   ASSERT_TRUE(shown && hidden);
   EXPECT_TRUE(shown->activeSelf());
   EXPECT_FALSE(hidden->activeSelf());
   EXPECT_TRUE(Log::global().contains("UimanagerLastFase"));
-  EXPECT_EQ(JsonLoad::instance->valores.actualLevel, 4);
+  EXPECT_EQ(JsonLoad::instance->valores.actualLevel, levelAfterTheLast());
 }
 
 INSTANTIATE_TEST_SUITE_P(EndMarks, LastLevelRunTest, ::testing::Bool(),

@@ -70,8 +70,8 @@ TEST_P(LevelScenesTest, LoadsAndBuildsAPlayableLevel) {
   EXPECT_EQ(manager->actualScene, "FasesOficiais - " + level);
   EXPECT_EQ(manager->actualLevel, level[0] - '0');
   EXPECT_EQ(manager->intSubFases, level[1] - 'A' + 1);
-  // 3C is the last level for now; the end of the whole game comes with its final scene.
-  EXPECT_EQ(manager->lastLevel, level == "3C");
+  // 5C is the last level for now; the end of the whole game comes with its final scene.
+  EXPECT_EQ(manager->lastLevel, level == "5C");
   EXPECT_FALSE(manager->lastLevelGame);
 
   std::vector<CoinCollectable*> coins;
@@ -188,7 +188,8 @@ TEST_P(LevelScenesTest, EveryGoalShowsOverTheWallsInFrontOfIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelScenesTest,
-                         ::testing::Values("1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B", "3C"));
+                         ::testing::Values("1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B", "3C", "4A", "4B",
+                                           "4C"));
 
 }  // namespace
 }  // namespace barn

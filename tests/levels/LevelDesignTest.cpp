@@ -95,6 +95,70 @@ TEST(LevelTextTest, CoinCapacityFollowsTheSubStage) {
   EXPECT_EQ(coinCapacity("3D"), 0);
 }
 
+// --- Devices ------------------------------------------------------------------------------
+
+TEST(LevelDeviceTest, CannonsAndReflectorsStandOnFloorAndStopTheAnimal) {
+  LevelDesign d = design({"#######", "#S..R.#", "#..>..#", "#.....#", "#######"});
+  ASSERT_EQ(d.devices.size(), 2u);
+  EXPECT_EQ(d.devices[0], (PlacedDevice{DeviceKind::Reflector, {4, 3}, ""}));
+  EXPECT_EQ(d.devices[1], (PlacedDevice{DeviceKind::Cannon, {3, 2}, "east"}));
+  EXPECT_EQ(d.at({4, 3}), Tile::Floor);
+  EXPECT_EQ(paintLevel(d)->pixels(),
+            paintLevel(design({"#######", "#S....#", "#.....#", "#.....#", "#######"}))->pixels());
+  EXPECT_EQ(slide(d, {1, 3}, Direction::Right).end, (Cell{3, 3}));
+  EXPECT_EQ(slide(d, {3, 1}, Direction::Up).outcome, SlideOutcome::Blocked);
+}
+
+struct SceneCase {
+  const char* label;
+  std::string devices;   // template uses placed in the scene's objects
+  std::string expected;  // part of the problems; empty: none
+};
+
+class SceneDeviceTest : public ::testing::TestWithParam<SceneCase> {};
+
+TEST_P(SceneDeviceTest, TheSceneMustPlaceTheSourcesDevices) {
+  // A cannon at (3, 2) firing north and a reflector at (3, 4) above it.
+  LevelDesign d = design({"#######", "#S....#", "#..R..#", "#.....#", "#..^..#", "#.....#", "#######"});
+  const std::string scene = R"({"objects": [{"name": "World"}, )" + GetParam().devices + "]}";
+  std::string problems = joined(sceneDeviceProblems(d, scene));
+  if (GetParam().expected.empty())
+    EXPECT_EQ(problems, "");
+  else
+    EXPECT_NE(problems.find(GetParam().expected), std::string::npos) << problems;
+}
+
+const std::string kNorthCannon =
+    R"({"template": "templates/devices/Cannon.json", "position": [3, 0, 2], "rotation": [0, -90, 0],
+        "overrides": {"": {"CannonAttack": {"direction": "north"}}}})";
+const std::string kReflector =
+    R"({"template": "templates/devices/ReflectCannon.json", "position": [3, 0, 4]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SceneDeviceTest,
+    ::testing::Values(
+        SceneCase{"Agrees", kNorthCannon + ", " + kReflector, ""},
+        SceneCase{"InAGroup",
+                  R"({"name": "Cannons", "position": [1, 0, 0], "children": [)" +
+                      std::string(R"({"template": "templates/devices/Cannon.json", "position": [2, 0, 2],
+                       "rotation": [0, -90, 0], "overrides": {"": {"CannonAttack": {"direction": "north"}}}}]}, )") +
+                      kReflector,
+                  ""},
+        SceneCase{"NoReflector", kNorthCannon, "the scene has no reflector at (3, 4)"},
+        SceneCase{"ExtraReflector",
+                  kNorthCannon + ", " + kReflector +
+                      R"(, {"template": "templates/devices/ReflectCannon.json", "position": [5, 0, 1]})",
+                  "places a reflector at (5, 1) that the source lacks"},
+        SceneCase{"FiresTheTemplatesWay",
+                  R"({"template": "templates/devices/Cannon.json", "position": [3, 0, 2]}, )" + kReflector,
+                  "the cannon at (3, 2) fires east, the source says north"},
+        SceneCase{"NotTurned",
+                  R"({"template": "templates/devices/Cannon.json", "position": [3, 0, 2],
+                      "overrides": {"": {"CannonAttack": {"direction": "north"}}}}, )" +
+                      kReflector,
+                  "the cannon at (3, 2) is not turned to fire north"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
 // --- Images -------------------------------------------------------------------------------
 
 TEST(LevelImageTest, PaintsOnePixelPerCellInTheLegendColoursAndReadsBack) {
@@ -328,7 +392,11 @@ TEST(DesignRuleTest, LandscapeAndTinyLevelsAreRefused) {
 
 // --- The shipped levels -------------------------------------------------------------------
 
-const std::vector<std::string> kShippedLevels = {"1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B", "3C"};
+// The levels of walls, coins and spikes alone, which get harder one after the other.
+const std::vector<std::string> kFirstLevels = {"1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B", "3C"};
+// Every shipped level: the first ones, then the levels that bring in the devices one at a time.
+const std::vector<std::string> kShippedLevels = {"1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B",
+                                                 "3C", "4A", "4B", "4C", "5A", "5B", "5C"};
 
 std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -385,6 +453,12 @@ TEST_P(ShippedLevelTest, ImageMatchesItsSourceAndTheLevelPlays) {
   EXPECT_EQ(info.value("start", nlohmann::json()), nlohmann::json::array({d->start.x, d->start.y}));
   EXPECT_EQ(info.value("coins", -1), d->count(Tile::Coin));
   EXPECT_EQ(info.value("minMoves", -1), analysis.minMoves);
+
+  // Its scene places the devices of the source.
+  const std::string scene = readText(std::filesystem::path(BARNSLIDE_CONTENT_DIR) / "scenes" /
+                                     ("FasesOficiais - " + name + ".json"));
+  ASSERT_FALSE(scene.empty());
+  EXPECT_EQ(joined(sceneDeviceProblems(*d, scene)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelTest, ::testing::ValuesIn(kShippedLevels),
@@ -392,7 +466,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelTest, ::testing::ValuesIn(kShippedL
 
 TEST(ShippedLevelsTest, GetHarderFromTheFirstToTheLast) {
   std::vector<int> moves;
-  for (const auto& name : kShippedLevels) {
+  for (const auto& name : kFirstLevels) {
     std::string error;
     auto d = parseLevelText(readText(std::filesystem::path(BARNSLIDE_LEVEL_SOURCES) / (name + ".txt")), name,
                             &error);
@@ -402,7 +476,24 @@ TEST(ShippedLevelsTest, GetHarderFromTheFirstToTheLast) {
   EXPECT_LE(moves.front(), 3) << "the first level teaches swiping";
   EXPECT_GE(moves.back(), 8) << "the last level is a real puzzle";
   for (size_t i = 1; i < moves.size(); ++i)
-    EXPECT_GE(moves[i], moves[i - 1]) << kShippedLevels[i] << " is easier than " << kShippedLevels[i - 1];
+    EXPECT_GE(moves[i], moves[i - 1]) << kFirstLevels[i] << " is easier than " << kFirstLevels[i - 1];
+}
+
+// A level that brings in a device starts gently and gets harder from A to C.
+TEST(ShippedLevelsTest, EachDeviceLevelGetsHarderFromAToC) {
+  for (size_t i = kFirstLevels.size(); i + 3 <= kShippedLevels.size(); i += 3) {
+    std::vector<int> moves;
+    for (size_t stage = 0; stage < 3; ++stage) {
+      const std::string& name = kShippedLevels[i + stage];
+      std::string error;
+      auto d = parseLevelText(readText(std::filesystem::path(BARNSLIDE_LEVEL_SOURCES) / (name + ".txt")),
+                              name, &error);
+      ASSERT_TRUE(d) << error;
+      moves.push_back(analyse(*d).minMoves);
+    }
+    EXPECT_LT(moves[0], moves[1]) << kShippedLevels[i + 1] << " is no harder than " << kShippedLevels[i];
+    EXPECT_LT(moves[1], moves[2]) << kShippedLevels[i + 2] << " is no harder than " << kShippedLevels[i + 1];
+  }
 }
 
 }  // namespace

@@ -54,7 +54,8 @@ TEST_P(CoinSpinRunTest, CoinsTurnOutOfStepAndTheSameOnEveryLoad) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, CoinSpinRunTest,
-                         ::testing::Values("1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B", "3C"));
+                         ::testing::Values("1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B", "3C", "4A", "4B",
+                                           "4C"));
 
 }  // namespace
 }  // namespace barn

@@ -8,7 +8,8 @@
 namespace barn {
 
 std::filesystem::path setUpHeadlessGame(Engine& engine, const std::filesystem::path& contentDir,
-                                        const std::string& purpose, AudioOutput audio) {
+                                        const std::string& purpose, AudioOutput audio,
+                                        const std::function<void(GameSetup&)>& adjust) {
   Log::global().setEcho(false);
   Log::global().clear();
   std::random_device random;
@@ -18,6 +19,7 @@ std::filesystem::path setUpHeadlessGame(Engine& engine, const std::filesystem::p
   setup.contentDir = contentDir;
   setup.dataDir = dataDir;
   setup.audio.output = audio;
+  if (adjust) adjust(setup);
   setUpGame(engine, setup);
   return dataDir;
 }

@@ -195,6 +195,23 @@ def restart(u, v):
     return (1, 1, 1, 1) if in_polygon(u, v, head) else None
 
 
+def lock(u, v):
+    # a padlock: a rounded body with a keyhole, and a shackle over it
+    body = -0.62 < u < 0.62 and -0.82 < v < 0.12
+    if body:
+        for cx in (-0.46, 0.46):
+            if abs(u) > 0.46 and v < -0.66 and math.hypot(u - cx, v + 0.66) > 0.16:
+                return None
+        hole = math.hypot(u, v + 0.26) < 0.13 or (abs(u) < 0.06 and -0.6 < v < -0.26)
+        return None if hole else (1, 1, 1, 1)
+    ring = math.hypot(u, v - 0.12)
+    if v > 0.12 and 0.28 < ring < 0.46:
+        return (1, 1, 1, 1)
+    if 0.1 > v > 0.0 and 0.28 < abs(u) < 0.46:
+        return (1, 1, 1, 1)
+    return None
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     sprites = {
@@ -205,6 +222,7 @@ def main():
         "Close.png": (48, close),
         "Bag.png": (64, bag),
         "Restart.png": (64, restart),
+        "Lock.png": (64, lock),
     }
     for name, (size, shade) in sprites.items():
         write_png(os.path.join(OUT, name), size, size, render(size, shade))

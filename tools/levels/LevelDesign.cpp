@@ -1,6 +1,7 @@
 #include "levels/LevelDesign.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <nlohmann/json.hpp>
 #include <string_view>
@@ -34,6 +35,17 @@ const std::array<LegendEntry, 6>& legend() {
   return entries;
 }
 
+const std::array<DeviceLetter, 5>& deviceLetters() {
+  static const std::array<DeviceLetter, 5> letters{{
+      {'^', DeviceKind::Cannon, "cannon-north", "north"},
+      {'v', DeviceKind::Cannon, "cannon-south", "south"},
+      {'>', DeviceKind::Cannon, "cannon-east", "east"},
+      {'<', DeviceKind::Cannon, "cannon-west", "weast"},
+      {'R', DeviceKind::Reflector, "reflector", ""},
+  }};
+  return letters;
+}
+
 const LegendEntry& legendFor(Tile tile) {
   for (const auto& entry : legend())
     if (entry.tile == tile) return entry;
@@ -47,6 +59,12 @@ std::string legendLine() {
     line += entry.symbol;
     line += '=';
     line += entry.paletteName;
+  }
+  for (const auto& letter : deviceLetters()) {
+    line += ' ';
+    line += letter.symbol;
+    line += '=';
+    line += letter.name;
   }
   line += " S=start";
   return line;
@@ -78,6 +96,12 @@ const char* directionName(Direction direction) {
       return "left";
   }
   return "?";
+}
+
+bool LevelDesign::blocked(Cell cell) const {
+  return std::any_of(devices.begin(), devices.end(), [&](const PlacedDevice& device) {
+    return device.cell == cell && (device.kind == DeviceKind::Cannon || device.kind == DeviceKind::Reflector);
+  });
 }
 
 Tile LevelDesign::at(Cell cell) const {
@@ -183,6 +207,11 @@ std::optional<LevelDesign> parseLevelText(std::string_view text, const std::stri
         ++starts;
         design.start = {static_cast<int>(column), y};
         tile = Tile::Floor;
+      } else if (auto letter = std::find_if(deviceLetters().begin(), deviceLetters().end(),
+                                            [&](const DeviceLetter& l) { return l.symbol == symbol; });
+                 letter != deviceLetters().end()) {
+        design.devices.push_back({letter->kind, {static_cast<int>(column), y}, letter->direction});
+        tile = Tile::Floor;
       } else {
         auto entry = std::find_if(legend().begin(), legend().end(),
                                   [&](const LegendEntry& e) { return e.symbol == symbol; });
@@ -245,7 +274,7 @@ Slide slide(const LevelDesign& design, Cell from, Direction direction) {
   Cell at = from;
   while (true) {
     Cell next = step(at, direction);
-    switch (design.at(next)) {
+    switch (design.blocked(next) ? Tile::Wall : design.at(next)) {
       case Tile::Wall:
         result.end = at;
         result.outcome = at == from ? SlideOutcome::Blocked : SlideOutcome::Rest;
@@ -464,12 +493,104 @@ std::string drawAnalysis(const LevelDesign& design, const LevelAnalysis& analysi
         text += '!';
       else if (listed(analysis.restingCells, c))
         text += 'o';
+      else if (auto device = std::find_if(design.devices.begin(), design.devices.end(),
+                                          [&](const PlacedDevice& d) { return d.cell == c; });
+               device != design.devices.end())
+        text += std::find_if(deviceLetters().begin(), deviceLetters().end(), [&](const DeviceLetter& l) {
+                  return l.kind == device->kind && device->direction == l.direction;
+                })->symbol;
       else
         text += legendFor(design.at(c)).symbol;
     }
     text += '\n';
   }
   return text;
+}
+
+namespace {
+
+const char* deviceTemplate(DeviceKind kind) {
+  return kind == DeviceKind::Cannon ? "templates/devices/Cannon.json"
+                                    : "templates/devices/ReflectCannon.json";
+}
+
+const char* deviceName(DeviceKind kind) {
+  return kind == DeviceKind::Cannon ? "cannon" : "reflector";
+}
+
+// The turn about the vertical axis that aims a cannon's copy (the template fires east).
+float cannonTurn(std::string_view direction) {
+  if (direction == "north") return -90;
+  if (direction == "south") return 90;
+  if (direction == "weast") return 180;
+  return 0;
+}
+
+float component(const nlohmann::json& vector, size_t index) {
+  return vector.is_array() && vector.size() > index && vector[index].is_number() ? vector[index].get<float>()
+                                                                                 : 0;
+}
+
+// Collects the devices the scene's objects place, with their world cells (parents add their
+// positions; device groups are not turned) and the turn of each copy.
+struct SceneDevice {
+  PlacedDevice device;
+  float turn = 0;
+};
+
+void collectDevices(const nlohmann::json& objects, float x, float z, std::vector<SceneDevice>& found) {
+  if (!objects.is_array()) return;
+  for (const auto& object : objects) {
+    if (!object.is_object()) continue;
+    const nlohmann::json position = object.value("position", nlohmann::json::array());
+    const float ox = x + component(position, 0), oz = z + component(position, 2);
+    const std::string use = object.value("template", "");
+    for (DeviceKind kind : {DeviceKind::Cannon, DeviceKind::Reflector}) {
+      if (use != deviceTemplate(kind)) continue;
+      SceneDevice device{{kind, {static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oz))}, ""},
+                         0};
+      device.turn = component(object.value("rotation", nlohmann::json::array()), 1);
+      if (kind == DeviceKind::Cannon) {
+        device.device.direction = "east";
+        const nlohmann::json overrides = object.value("overrides", nlohmann::json::object());
+        if (overrides.contains("") && overrides[""].contains("CannonAttack"))
+          device.device.direction = overrides[""]["CannonAttack"].value("direction", "east");
+      }
+      found.push_back(device);
+    }
+    collectDevices(object.value("children", nlohmann::json::array()), ox, oz, found);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> sceneDeviceProblems(const LevelDesign& design, std::string_view scene) {
+  std::vector<std::string> problems;
+  auto cell = [](Cell c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; };
+  const nlohmann::json parsed = nlohmann::json::parse(scene, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) return {"the scene file is not JSON"};
+  std::vector<SceneDevice> found;
+  collectDevices(parsed.value("objects", nlohmann::json::array()), 0, 0, found);
+  for (const PlacedDevice& device : design.devices) {
+    auto at = std::find_if(found.begin(), found.end(), [&](const SceneDevice& f) {
+      return f.device.kind == device.kind && f.device.cell == device.cell;
+    });
+    if (at == found.end()) {
+      problems.push_back(std::string("the scene has no ") + deviceName(device.kind) + " at " +
+                         cell(device.cell));
+      continue;
+    }
+    if (at->device.direction != device.direction)
+      problems.push_back("the cannon at " + cell(device.cell) + " fires " + at->device.direction +
+                         ", the source says " + device.direction);
+    else if (device.kind == DeviceKind::Cannon && std::fabs(at->turn - cannonTurn(device.direction)) > 0.01f)
+      problems.push_back("the cannon at " + cell(device.cell) + " is not turned to fire " + device.direction);
+    found.erase(at);
+  }
+  for (const SceneDevice& extra : found)
+    problems.push_back(std::string("the scene places a ") + deviceName(extra.device.kind) + " at " +
+                       cell(extra.device.cell) + " that the source lacks");
+  return problems;
 }
 
 std::string levelInfoJson(const LevelDesign& design, const LevelAnalysis& analysis) {

@@ -28,6 +28,18 @@ struct LegendEntry {
   const char* meaning;
 };
 
+// The devices a source places on floor cells, each written as a letter of its own and painted
+// as floor: the scene puts the device there (a template in `templates/devices/`).
+enum class DeviceKind : uint8_t { Cannon, Reflector };
+
+struct DeviceLetter {
+  char symbol;
+  DeviceKind kind;
+  const char* name;       // as the legend line writes it
+  const char* direction;  // a cannon's `direction`; empty for devices without one
+};
+const std::array<DeviceLetter, 5>& deviceLetters();
+
 // Every tile of our levels. The start cell is written 'S' in a source and painted as floor.
 const std::array<LegendEntry, 6>& legend();
 const LegendEntry& legendFor(Tile tile);
@@ -48,12 +60,24 @@ constexpr std::array<Direction, 4> kDirections{Direction::Up, Direction::Down, D
 Cell step(Cell cell, Direction direction);
 const char* directionName(Direction direction);
 
+// A device on a cell of the level, with its letter's direction.
+struct PlacedDevice {
+  DeviceKind kind;
+  Cell cell;
+  std::string direction;
+  bool operator==(const PlacedDevice&) const = default;
+};
+
 struct LevelDesign {
   std::string name;  // "1A" … : level number and sub-stage letter
   int width = 0;
   int height = 0;
-  std::vector<Tile> tiles;  // row 0 at the bottom
+  std::vector<Tile> tiles;  // row 0 at the bottom; a device's cell is floor
   Cell start;
+  std::vector<PlacedDevice> devices;  // in source order, top row first
+
+  // Cannons and reflectors stand on their cells like walls: the animal stops against them.
+  bool blocked(Cell cell) const;
 
   bool inside(Cell cell) const { return cell.x >= 0 && cell.y >= 0 && cell.x < width && cell.y < height; }
   // Cells beyond the image read as Outside.
@@ -124,6 +148,11 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
 // The level drawn as text, top row first, with each reachable resting cell marked 'o' (or
 // '!' when it is a trap) and the start 'S': what a designer looks at while tuning a level.
 std::string drawAnalysis(const LevelDesign& design, const LevelAnalysis& analysis);
+
+// Where the level's scene places its devices differs from its source: one line each, empty when
+// every device of the source stands in the scene on its cell, turned and aimed as its letter
+// says, and the scene has no such device the source lacks. `scene` is the scene file's text.
+std::vector<std::string> sceneDeviceProblems(const LevelDesign& design, std::string_view scene);
 
 // The side file kept next to each level image: name, image, size, start cell, coin count and
 // the fewest moves, as JSON text.

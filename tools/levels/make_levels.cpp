@@ -4,6 +4,9 @@
 //
 //   barnslide_levels [--check] [--show] [SOURCES_DIR [OUTPUT_DIR]]
 //
+// Each level's scene (content/scenes/FasesOficiais - <name>.json, next to OUTPUT_DIR) must place
+// the devices of its source where the source puts them.
+//
 // --check solves and reports without writing anything; --show draws each level with the
 // resting cells the animal can reach ('o', or '!' where the goal is lost).
 
@@ -124,6 +127,15 @@ int main(int argc, char** argv) {
     }
     LevelAnalysis analysis = analyse(*design);
     std::vector<std::string> problems = designProblems(*design, analysis);
+    // The scene that places the level's devices must agree with the source.
+    fs::path scene = output.parent_path() / "scenes" / ("FasesOficiais - " + name + ".json");
+    std::string sceneText;
+    if (readText(scene, sceneText)) {
+      for (const auto& problem : sceneDeviceProblems(*design, sceneText))
+        problems.push_back(scene.filename().string() + ": " + problem);
+    } else if (!design->devices.empty()) {
+      problems.push_back("its devices need the scene " + scene.string());
+    }
     if (show) std::cout << drawAnalysis(*design, analysis);
     if (!problems.empty()) {
       for (const auto& problem : problems) std::cerr << name << ": " << problem << "\n";

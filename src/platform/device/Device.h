@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,8 +64,8 @@ class Device : public EngineSystem {
   ~Device() override;
 
   // Whether the internet can be reached. The command line's --offline clears it; it may be
-  // switched at any time while running.
-  bool internetReachable() const { return internetReachable_; }
+  // switched at any time while running, and read from any thread (the ad network's).
+  bool internetReachable() const { return internetReachable_.load(); }
   void setInternetReachable(bool reachable);
 
   // Opens a web address in the browser (only logged in a headless engine). Anything but http
@@ -90,7 +91,7 @@ class Device : public EngineSystem {
 
  private:
   Engine& engine_;
-  bool internetReachable_;
+  std::atomic<bool> internetReachable_;
   std::mt19937_64 random_;
   std::unique_ptr<UrlOpener> opener_;
   Rumble rumble_;

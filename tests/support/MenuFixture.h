@@ -1,0 +1,67 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <stdexcept>
+#include <string>
+
+#include "persistence/JsonLoad.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/Scene.h"
+#include "support/ControlTaps.h"
+#include "support/HeadlessGame.h"
+#include "support/ScriptedPlayer.h"
+
+namespace barn {
+
+// The real game headless, for the scenes around the levels: the logo, the menu and what it
+// opens, tapped as a player would.
+class MenuFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dataDir = setUpHeadlessGame(engine, BARNSLIDE_CONTENT_DIR, "menu");
+    engine.setInputSource(&player);
+  }
+  void TearDown() override { removeDataFolder(dataDir); }
+
+  void run(float seconds) {
+    for (float t = 0; t < seconds; t += 1.0f / 60) engine.frame(1.0f / 60);
+  }
+  const std::string& scene() { return engine.activeScene().name(); }
+  // The player has reached `level`: the save file on disk says so.
+  void saveReachedLevel(int level) {
+    ASSERT_TRUE(engine.loadSceneNow("Menu"));
+    JsonLoad::instance->valores.actualLevel = level;
+    ASSERT_TRUE(JsonLoad::instance->SaveDados());
+  }
+  // An object of the active scene by its path from the scene's roots.
+  SceneObject& at(const std::string& path) {
+    const std::string root = path.substr(0, path.find('/'));
+    for (auto& object : engine.activeScene().roots()) {
+      if (object->name() != root) continue;
+      if (root == path) return *object;
+      if (SceneObject* found = object->find(path.substr(root.size() + 1))) return *found;
+    }
+    throw std::runtime_error("the scene has no " + path);
+  }
+  void tap(const std::string& path) { ASSERT_TRUE(tapControl(engine, player, path)) << path; }
+  // The highest level whose sub-stage A the build list holds.
+  int lastLevelInBuildList() {
+    int last = 0;
+    const std::regex name("FasesOficiais - ([0-9]+)A");
+    for (const std::string& entry : engine.sceneSource()->buildList()) {
+      std::smatch match;
+      if (std::regex_match(entry, match, name)) last = std::max(last, std::stoi(match[1]));
+    }
+    return last;
+  }
+
+  std::filesystem::path dataDir;
+  Engine engine;
+  ScriptedPlayer player;
+};
+
+}  // namespace barn
