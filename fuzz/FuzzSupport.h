@@ -23,6 +23,14 @@ inline std::filesystem::path scratchFolder(const std::string& purpose) {
   std::random_device random;
   std::filesystem::path folder = base / ("barnslide-fuzz-" + purpose + "-" + std::to_string(random()));
   std::filesystem::create_directories(folder);
+  // Removed when the run ends normally (a crash leaves it for a look).
+  static std::vector<std::filesystem::path> made;
+  if (made.empty())
+    std::atexit([] {
+      std::error_code ignored;
+      for (const auto& path : made) std::filesystem::remove_all(path, ignored);
+    });
+  made.push_back(folder);
   return folder;
 }
 
