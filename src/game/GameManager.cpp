@@ -146,11 +146,11 @@ void GameManager::onStart() {
   dead = false;
   DownVolMusic(false);
   ActiveHardObjects();
-  // The menu reports the app open when it starts; a game without a menu reports it from its first
-  // level scene (the analytics client is not initialised before that).
+  // The menu reports the app open as it starts; a run that opens a level directly (--scene, or a
+  // menu that did not run) reports it from its first level scene, the client not being initialised
+  // before that.
   AnalyticsClient* analytics = engine().system<AnalyticsClient>();
-  if (analytics && !analytics->isInitialized() && !engine().isInBuildList("Menu"))
-    appOpenStep(engine(), appOpenCompletion());
+  if (analytics && !analytics->isInitialized()) appOpenStep(engine(), appOpenCompletion());
 }
 
 void GameManager::onApplicationPause(bool paused) {

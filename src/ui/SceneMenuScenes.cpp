@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/AppOpenReport.h"
 #include "persistence/JsonLoad.h"
 #include "persistence/SOLogoHoofrun.h"
 #include "platform/runtime/Engine.h"
@@ -16,7 +17,14 @@ void SceneMenuScenes::reflect(TypeBuilder<SceneMenuScenes>& type) {
       .field("soLogo", &SceneMenuScenes::soLogo)
       .field("fasesImplement", &SceneMenuScenes::fasesImplement)
       .field("txLevelToOpen", &SceneMenuScenes::txLevelToOpen)
-      .operation("NameScene", &SceneMenuScenes::NameScene);
+      .operation("NameScene", &SceneMenuScenes::NameScene)
+      .operation("IntroAnalytics", &SceneMenuScenes::IntroAnalytics);
+}
+
+void SceneMenuScenes::IntroAnalytics() {
+  // One completion for the menu, made on first use and kept.
+  static const AnalyticsClient::Completion completion = makeAppOpenCompletion();
+  appOpenStep(engine(), completion);
 }
 
 void SceneMenuScenes::onCreate() {

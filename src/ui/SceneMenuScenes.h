@@ -29,6 +29,8 @@ class SceneMenuScenes : public Component {
   // The level the play control opens: always one whose first sub-stage is in the build list
   // (level 1 when the saved level or the configuration leads below it).
   int LevelToOpen() const;
+  // The app-open report of the analytics (the menu's intro animation calls it as it starts).
+  void IntroAnalytics();
 
   void onCreate() override;
   void onStart() override;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <regex>
 #include <stdexcept>
 #include <string>
 
@@ -50,11 +49,16 @@ class MenuFixture : public ::testing::Test {
   void tap(const std::string& path) { ASSERT_TRUE(tapControl(engine, player, path)) << path; }
   // The highest level whose sub-stage A the build list holds.
   int lastLevelInBuildList() {
+    // Plain string work: GCC 12 warns falsely inside <regex> under the sanitizers.
+    const std::string prefix = "FasesOficiais - ";
     int last = 0;
-    const std::regex name("FasesOficiais - ([0-9]+)A");
     for (const std::string& entry : engine.sceneSource()->buildList()) {
-      std::smatch match;
-      if (std::regex_match(entry, match, name)) last = std::max(last, std::stoi(match[1]));
+      if (entry.size() < prefix.size() + 2 || entry.compare(0, prefix.size(), prefix) != 0 ||
+          entry.back() != 'A')
+        continue;
+      const std::string digits = entry.substr(prefix.size(), entry.size() - prefix.size() - 1);
+      if (digits.find_first_not_of("0123456789") == std::string::npos)
+        last = std::max(last, std::stoi(digits));
     }
     return last;
   }

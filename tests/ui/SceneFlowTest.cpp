@@ -28,6 +28,23 @@ TEST_F(SceneFlowTest, TheGameStartsAtTheLogoWhichOpensTheMenuAfterItsTime) {
   EXPECT_EQ(scene(), "Menu");
 }
 
+// The menu reports the app open as it starts, and the level opened from it does not report it a
+// second time.
+TEST_F(SceneFlowTest, TheMenuReportsTheAppOpenOnceAsItStarts) {
+  ASSERT_TRUE(engine.loadSceneNow("Menu"));
+  run(0.5f);
+  auto appOpens = [&] {
+    std::optional<std::string> text = engine.system<Storage>()->readAllText("analytics.jsonl");
+    int count = 0;
+    for (size_t at = 0; text && (at = text->find("appOpen", at)) != std::string::npos; ++at) ++count;
+    return count;
+  };
+  EXPECT_EQ(appOpens(), 1);
+  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - 1A"));
+  run(0.5f);
+  EXPECT_EQ(appOpens(), 1);
+}
+
 struct SavedLevelCase {
   int saved;
   int opens;  // 0: the last level the build list holds
