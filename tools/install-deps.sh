@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang-format
+  build-essential cmake ninja-build pkg-config clang-format clang-14 libclang-rt-14-dev
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
   libbox2d-dev libopenal-dev libstb-dev
   nlohmann-json3-dev libfmt-dev libcli11-dev

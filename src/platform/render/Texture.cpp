@@ -71,6 +71,16 @@ bool Texture::decodePng(const std::vector<uint8_t>& bytes, std::string* error) {
     return fail("the image is " + std::to_string(claimedWidth) + " x " + std::to_string(claimedHeight) +
                 " pixels; at most " + std::to_string(kMaxSide) + " x " + std::to_string(kMaxSide) +
                 " are read");
+  // Every chunk must fit in the file: the decoder sizes its buffer from a data chunk's claimed
+  // length before it reads the chunk, so a few bytes could otherwise ask for gigabytes.
+  // A chunk's length and type are 8 bytes; its data and check value follow.
+  for (size_t at = 8; bytes.size() - at >= 8;) {
+    const uint32_t length = bigEndian(at);
+    if (bytes.size() - at < 12 || length > bytes.size() - at - 12)
+      return fail("not a readable image: a chunk runs past the end of the file");
+    if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) break;
+    at += 12 + static_cast<size_t>(length);
+  }
   int w = 0, h = 0, channels = 0;
   stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
   if (!data) {
