@@ -24,8 +24,9 @@ enum class WriteStep { CreateTemporary, Write, Sync, Rename };
 //
 // Preferences are 32-bit integers by key; a key never written reads 0. They live in
 // "preferences.json" in the folder, read when the store is made and written atomically after
-// every change. A preference file that cannot be read is moved aside to
-// "preferences.json.corrupt" with a log line and the store starts empty.
+// every change. A damaged preference file is copied byte for byte to a name of its own
+// ("preferences.json.corrupt-<UTC time>") with a log line, and its good values are kept; one that
+// cannot be read at all is left in place and not written over for the run.
 class Storage : public EngineSystem {
  public:
   static constexpr const char* kPreferencesFile = "preferences.json";
