@@ -43,17 +43,17 @@ const fs::path& contentCopy() {
   return root;
 }
 
-void writeSeeds(const std::function<void(std::string_view)>& seed) {
+void writeSeeds(const std::function<void(std::string_view)>& keepInput) {
   for (size_t kind = 0; kind < kKindCount; ++kind) {
     const fs::path folder = barn::fuzz::contentFolder() / kKinds[kind].folder;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
       if (entry.is_regular_file() && entry.path().extension() == ".json")
-        seed(std::string(1, static_cast<char>(kind)) + barn::fuzz::readFile(entry.path()));
+        keepInput(std::string(1, static_cast<char>(kind)) + barn::fuzz::readFile(entry.path()));
   }
   // Data assets go in as templates: the same loader dispatch, then a failed copy.
   for (const auto& entry : fs::recursive_directory_iterator(barn::fuzz::contentFolder() / "assets"))
     if (entry.is_regular_file() && entry.path().extension() == ".json")
-      seed(std::string(1, '\1') + barn::fuzz::readFile(entry.path()));
+      keepInput(std::string(1, '\1') + barn::fuzz::readFile(entry.path()));
 }
 
 }  // namespace

@@ -10,11 +10,11 @@
 
 namespace {
 
-void writeSeeds(const std::function<void(std::string_view)>& seed) {
+void writeSeeds(const std::function<void(std::string_view)>& keepInput) {
   namespace fs = std::filesystem;
   for (const auto& entry : fs::recursive_directory_iterator(barn::fuzz::contentFolder()))
     if (entry.is_regular_file() && entry.path().extension() == ".png" && entry.file_size() < 64 * 1024)
-      seed(barn::fuzz::readFile(entry.path()));
+      keepInput(barn::fuzz::readFile(entry.path()));
 }
 
 }  // namespace

@@ -16,14 +16,14 @@ std::string text(const std::vector<uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-void writeSeeds(const std::function<void(std::string_view)>& seed) {
-  seed(text(barn::BinaryFormatterInPersist{true}.toBytes()));
-  seed(text(barn::BinaryFormatterInPersist{false}.toBytes()));
+void writeSeeds(const std::function<void(std::string_view)>& keepInput) {
+  keepInput(text(barn::BinaryFormatterInPersist{true}.toBytes()));
+  keepInput(text(barn::BinaryFormatterInPersist{false}.toBytes()));
   barn::NrbfRecord record;
   record.className = "Record";
   record.members = {
       {"flag", true}, {"count", int32_t{-7}}, {"ratio", 0.5f}, {"exact", 1e300}, {"name", "Pig"}};
-  seed(text(barn::writeNrbf(record)));
+  keepInput(text(barn::writeNrbf(record)));
 }
 
 bool sameRecord(const barn::NrbfRecord& a, const barn::NrbfRecord& b) {

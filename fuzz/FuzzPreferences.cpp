@@ -17,11 +17,11 @@ const std::filesystem::path& folder() {
   return path;
 }
 
-void writeSeeds(const std::function<void(std::string_view)>& seed) {
-  seed("{}");
-  seed(R"({"Coins": 1250, "Levels": 3, "Block": 0, "BuyChiken": 1, "CDeathA": 2147483647})");
-  seed(R"({"ADeathA": -2147483648, "sfx": 1, "Skin": 4})");
-  seed("{\n    \"Coins\": 10\n}\n");
+void writeSeeds(const std::function<void(std::string_view)>& keepInput) {
+  keepInput("{}");
+  keepInput(R"({"Coins": 1250, "Levels": 3, "Block": 0, "BuyChiken": 1, "CDeathA": 2147483647})");
+  keepInput(R"({"ADeathA": -2147483648, "sfx": 1, "Skin": 4})");
+  keepInput("{\n    \"Coins\": 10\n}\n");
 }
 
 }  // namespace

@@ -11,14 +11,14 @@
 
 namespace {
 
-void writeSeeds(const std::function<void(std::string_view)>& seed) {
-  seed(barn::fuzz::readFile(std::filesystem::path(BARNSLIDE_TEST_DATA_DIR) / "runner" / "tap.replay"));
-  seed(barn::fuzz::readFile(std::filesystem::path(BARNSLIDE_TEST_DATA_DIR) / "runner" / "bad.replay"));
-  seed(
+void writeSeeds(const std::function<void(std::string_view)>& keepInput) {
+  keepInput(barn::fuzz::readFile(std::filesystem::path(BARNSLIDE_TEST_DATA_DIR) / "runner" / "tap.replay"));
+  keepInput(barn::fuzz::readFile(std::filesystem::path(BARNSLIDE_TEST_DATA_DIR) / "runner" / "bad.replay"));
+  keepInput(
       "# swipe right, a second finger, then keys\n10 touch 0 began 270 300\n12 touch 0 moved 420 300\n"
       "12 touch 1 began 100 100\n13 touch 0 ended 420 300\n14 touch 1 cancelled 100 100\n"
       "15 touch 2 stationary 1.5 -3e2\n40 key F7\n41 key Right\n41 key Escape\n");
-  seed("0 key Return\r\n\r\n   \n#\n5 touch 3 moved 0 0\n");
+  keepInput("0 key Return\r\n\r\n   \n#\n5 touch 3 moved 0 0\n");
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ barn::Storage& storage() {
   return store;
 }
 
-void writeSeeds(const std::function<void(std::string_view)>& seed) {
+void writeSeeds(const std::function<void(std::string_view)>& keepInput) {
   barn::Valores fresh;
-  seed(fresh.toJson().dump(barn::kJsonIndent) + "\n");
+  keepInput(fresh.toJson().dump(barn::kJsonIndent) + "\n");
   barn::Valores played;
   played.ZeroAll();
   played.actualLevel = 3;
@@ -32,11 +32,13 @@ void writeSeeds(const std::function<void(std::string_view)>& seed) {
   played.skinPurchase[0] = played.skinPurchase[2] = true;
   played.whatCardActiveInList[5] = true;
   played.socialMidias[1] = true;
-  seed(played.toJson().dump(barn::kJsonIndent) + "\n");
-  seed(played.toJson().dump());
+  keepInput(played.toJson().dump(barn::kJsonIndent) + "\n");
+  keepInput(played.toJson().dump());
   // An older save with short flag arrays and an unknown member.
-  seed(R"({"sfxActive": false, "actualLevel": 2, "skinPurchase": [true, false], "extra": {"a": [1, 2.5]}})");
-  seed(R"({"actualCoins": 2147483647, "actualLevel": -2147483648, "cardShopList": [null, "HUD/Shop/Card"]})");
+  keepInput(
+      R"({"sfxActive": false, "actualLevel": 2, "skinPurchase": [true, false], "extra": {"a": [1, 2.5]}})");
+  keepInput(
+      R"({"actualCoins": 2147483647, "actualLevel": -2147483648, "cardShopList": [null, "HUD/Shop/Card"]})");
 }
 
 }  // namespace
