@@ -19,6 +19,7 @@
 #include "platform/scene/Scene.h"
 #include "player/PlayerControl.h"
 #include "support/HeadlessGame.h"
+#include "support/HunterPack.h"
 #include "support/ScriptedPlayer.h"
 
 namespace barn {
@@ -184,16 +185,7 @@ TEST_F(HunterTest, TheFirstWallStopOfARealLevelWakesTheHunters) {
   ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - 1A"));
   ScriptedPlayer player;
   engine.setInputSource(&player);
-  SceneObject& pack = engine.activeScene().createObject("Hunters");
-  pack.setActive(false);
-  FatherBoresHunter& packController = pack.addComponent<FatherBoresHunter>();
-  packController.timeActiveBoris = 0.6f;
-  SceneObject& wolf =
-      instantiate(engine.system<AssetStore>()->get<ObjectTemplate>("templates/devices/Hunter.json"), &pack);
-  wolf.transform().setPosition({7, 0.5f, 11});
-  BoresHunter& wolfHunter = *wolf.getComponent<BoresHunter>();
-  packController.boresHunter = {Ref<BoresHunter>(&wolfHunter)};
-  pack.setActive(true);
+  BoresHunter& wolfHunter = addHunterPack(engine, {7, 0.5f, 11}, 0.6f);
   run(1.0f);  // the loading screen lifts
   PlayerControl& pig = *engine.find("Player")->getComponent<PlayerControl>();
   EXPECT_FALSE(pig.firstChock);

@@ -18,6 +18,7 @@
 #include "platform/scene/Scene.h"
 #include "player/PlayerControl.h"
 #include "support/HeadlessGame.h"
+#include "support/HunterPack.h"
 #include "support/ScriptedPlayer.h"
 
 namespace barn {
@@ -170,19 +171,13 @@ TEST_F(PortalTest, ASwipeDuringThePassageDoesNothing) {
 // the portal: the portal's point leaves the queue once.
 TEST_F(PortalTest, AHunterPassesAndHeadsForThePointAfterThePortal) {
   makePortals({6, 0, 5}, {2, 0, 9}, Portal::Direction::down);
-  SceneObject& pack = engine.activeScene().createObject("Hunters");
-  pack.setActive(false);
-  FatherBoresHunter& controller = pack.addComponent<FatherBoresHunter>();
-  SceneObject& wolf =
-      instantiate(engine.system<AssetStore>()->get<ObjectTemplate>("templates/devices/Hunter.json"), &pack);
-  wolf.transform().setPosition({4, 0.5f, 5});
-  BoresHunter& hunter = *wolf.getComponent<BoresHunter>();
-  hunter.activeAdd = false;
-  hunter.active = true;  // awake, its body pushed by physics as after the first wall stop
-  hunter.speed = 3;
-  hunter.listPosTrans = {Vector3{4, 0, 5}, Vector3{6, 0, 5}, Vector3{2, 0, 5}, Vector3{7, 0, 3}};
-  controller.boresHunter = {Ref<BoresHunter>(&hunter)};
-  pack.setActive(true);
+  BoresHunter& hunter = addHunterPack(engine, {4, 0.5f, 5}, 1, [](BoresHunter& h) {
+    h.activeAdd = false;
+    h.active = true;  // awake, its body pushed by physics as after the first wall stop
+    h.speed = 3;
+    h.listPosTrans = {Vector3{4, 0, 5}, Vector3{6, 0, 5}, Vector3{2, 0, 5}, Vector3{7, 0, 3}};
+  });
+  SceneObject& wolf = hunter.object();
   hunter.myRB->setKinematic(false);
   float t = 0;
   for (; t < 2 && wolf.transform().position().z < 7; t += kFrame) engine.frame(kFrame);

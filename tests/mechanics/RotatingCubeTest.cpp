@@ -17,6 +17,7 @@
 #include "platform/scene/Scene.h"
 #include "player/PlayerControl.h"
 #include "support/HeadlessGame.h"
+#include "support/HunterPack.h"
 #include "support/ScriptedPlayer.h"
 
 namespace barn {
@@ -33,16 +34,7 @@ class RotatingCubeTest : public ::testing::Test {
     dataDir = setUpHeadlessGame(engine, BARNSLIDE_CONTENT_DIR, "cube");
     ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - 1A"));
     engine.setInputSource(&input);
-    SceneObject& pack = engine.activeScene().createObject("Hunters");
-    pack.setActive(false);
-    FatherBoresHunter& hunters = pack.addComponent<FatherBoresHunter>();
-    hunters.timeActiveBoris = 100;
-    SceneObject& wolfObject =
-        instantiate(engine.system<AssetStore>()->get<ObjectTemplate>("templates/devices/Hunter.json"), &pack);
-    wolfObject.transform().setPosition({7, 0.5f, 11});
-    wolf = wolfObject.getComponent<BoresHunter>();
-    hunters.boresHunter = {Ref<BoresHunter>(wolf)};
-    pack.setActive(true);
+    wolf = &addHunterPack(engine, {7, 0.5f, 11}, 100);
     SceneObject& holder = engine.activeScene().createObject("Devices");
     holder.setActive(false);
     SceneObject& copy = instantiate(

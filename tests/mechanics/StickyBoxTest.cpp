@@ -24,6 +24,7 @@
 #include "platform/scene/Scene.h"
 #include "player/PlayerControl.h"
 #include "support/HeadlessGame.h"
+#include "support/HunterPack.h"
 #include "support/PathStops.h"
 #include "support/ScriptedPlayer.h"
 
@@ -372,16 +373,7 @@ TEST_F(StickyBoxTest, ARiderFartherThanOnePointZeroTwoIsReleasedOntoTheGrid) {
 
 TEST_F(StickyBoxTest, MovingOffTheBoxPlaysBindAndHandsTheHuntersTheReleasePoint) {
   realLevel();
-  SceneObject& pack = engine.activeScene().createObject("Hunters");
-  pack.setActive(false);
-  FatherBoresHunter& hunters = pack.addComponent<FatherBoresHunter>();
-  hunters.timeActiveBoris = 100;
-  SceneObject& wolf =
-      instantiate(engine.system<AssetStore>()->get<ObjectTemplate>("templates/devices/Hunter.json"), &pack);
-  wolf.transform().setPosition({7, 0.5f, 11});
-  BoresHunter& wolfHunter = *wolf.getComponent<BoresHunter>();
-  hunters.boresHunter = {Ref<BoresHunter>(&wolfHunter)};
-  pack.setActive(true);
+  BoresHunter& wolfHunter = addHunterPack(engine, {7, 0.5f, 11}, 100);
   makeBox({2, 0.5f, 2}, {{2, 0.5f, 6}}, [](StickyBoxBehaviour& b) { b.idleTime = 2; });
   move("Left");
   ASSERT_TRUE(riding());
