@@ -112,7 +112,7 @@ Sequence SawProjectCannok::ReflectEnumSawCannon() {
 Sequence SawProjectCannok::Reflect(float stillFor) {
   if (SoundManager* sound = SoundManager::instance.get()) sound->CanninRecive();
   if (SceneObject* visible = childSaw.get()) visible->setActive(false);
-  setBoxOffAfterContacts();
+  setBox(false);
   block = false;
   co_await wait(stillFor);
   posNextx = -posNextx;
@@ -126,7 +126,7 @@ Sequence SawProjectCannok::Reflect(float stillFor) {
 
 Sequence SawProjectCannok::DestroyAnim() {
   if (Animator* animator = myAnim.get()) animator->play("DestroiSerra");
-  setBoxOffAfterContacts();
+  setBox(false);
   if (SoundManager* sound = SoundManager::instance.get()) sound->Explose();
   co_await wait(timeDestroiAnim);
   if (Animator* animator = myAnim.get()) animator->play("activated");
@@ -142,7 +142,7 @@ Sequence SawProjectCannok::DestroyAnim() {
 
 Sequence SawProjectCannok::DetroyAnimPlay() {
   if (SoundManager* sound = SoundManager::instance.get()) sound->Explose();
-  setBoxOffAfterContacts();
+  setBox(false);
   if (Animator* animator = myAnim.get()) animator->play("DestroiSerra");
   co_await wait(timeDestroiAnim);
   if (Animator* animator = myAnim.get()) animator->play("activated");
@@ -168,19 +168,7 @@ void SawProjectCannok::ReturnToPool() {
 }
 
 void SawProjectCannok::setBox(bool enabled) {
-  ++boxEpoch_;
   if (BoxCollider* box = myBx.get()) box->setEnabled(enabled);
-}
-
-// Switching the box off while this step's contacts are being told would end the touch before
-// the other side (the player, another blade) hears of it: the box goes off at the next frame.
-void SawProjectCannok::setBoxOffAfterContacts() {
-  startSequence(BoxOffAfter(boxEpoch_));
-}
-
-Sequence SawProjectCannok::BoxOffAfter(uint32_t epoch) {
-  co_await nextFrame();
-  if (epoch == boxEpoch_) setBox(false);
 }
 
 void SawProjectCannok::turnVisibleBlade(float heading) {

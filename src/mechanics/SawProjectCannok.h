@@ -54,11 +54,8 @@ class SawProjectCannok : public Component {
   Sequence DetroyAnimPlay();
   void lookUp();
   void setBox(bool enabled);
-  void setBoxOffAfterContacts();
-  Sequence BoxOffAfter(uint32_t epoch);
   void turnVisibleBlade(float heading);
   bool lookedUp_ = false;
-  uint32_t boxEpoch_ = 0;  // counts box switches, so that a late switch-off never undoes a later one
 };
 
 }  // namespace barn
