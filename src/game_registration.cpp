@@ -48,6 +48,7 @@
 #include "shop/ShopSistem.h"
 #include "ui/AnimationSceneLogo.h"
 #include "ui/ButtonURLRedirect.h"
+#include "ui/CollisionNextFinalScene.h"
 #include "ui/DesabledAnimator.h"
 #include "ui/HudShortcuts.h"
 #include "ui/LevelsManager.h"
@@ -111,6 +112,7 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<ET_Enemy>("ET_Enemy");
   registry.addComponent<ET_Bullet>("ET_Bullet");
   registry.addComponent<TimeCompeticao>("TimeCompeticao");
+  registry.addComponent<CollisionNextFinalScene>("CollisionNextFinalScene");
   registry.addComponent<StickyBoxHandler>("StickyBoxHandler");
   registry.addComponent<StickyBoxBehaviour>("StickyBoxBehaviour");
   registry.addComponent<CubeRotations>("CubeRotations");

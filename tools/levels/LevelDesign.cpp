@@ -22,26 +22,32 @@ consteval std::array<uint8_t, 4> paletteBytes(std::string_view name) {
 
 }  // namespace
 
-const std::array<LegendEntry, 6>& legend() {
+const std::array<LegendEntry, 8>& legend() {
   // Outside is no palette entry: a transparent pixel places the scene's fallback template.
-  static const std::array<LegendEntry, 6> entries{{
+  static const std::array<LegendEntry, 8> entries{{
       {'-', Tile::Outside, "transparent", {0, 0, 0, 0}, "empty area outside the level"},
       {'.', Tile::Floor, "branco", paletteBytes("branco"), "floor"},
       {'#', Tile::Wall, "cinza50", paletteBytes("cinza50"), "wall (tag \"Wall\")"},
       {'G', Tile::Goal, "verde10_00", paletteBytes("verde10_00"), "goal (\"Win\" trigger)"},
       {'c', Tile::Coin, "amarelo10_00", paletteBytes("amarelo10_00"), "coin on floor"},
       {'x', Tile::Spikes, "vermelho10_00", paletteBytes("vermelho10_00"), "spikes (tag \"Damage\")"},
+      {'m', Tile::Mud, "amarelo4_00", paletteBytes("amarelo4_00"), "mud square"},
+      {'M', Tile::MudCoin, "amarelo6_00", paletteBytes("amarelo6_00"), "mud square holding a coin"},
   }};
   return entries;
 }
 
-const std::array<DeviceLetter, 5>& deviceLetters() {
-  static const std::array<DeviceLetter, 5> letters{{
+const std::array<DeviceLetter, 9>& deviceLetters() {
+  static const std::array<DeviceLetter, 9> letters{{
       {'^', DeviceKind::Cannon, "cannon-north", "north"},
       {'v', DeviceKind::Cannon, "cannon-south", "south"},
       {'>', DeviceKind::Cannon, "cannon-east", "east"},
       {'<', DeviceKind::Cannon, "cannon-west", "weast"},
       {'R', DeviceKind::Reflector, "reflector", ""},
+      {'a', DeviceKind::Alien, "alien", ""},
+      {'E', DeviceKind::Boss, "alien-boss", ""},
+      {'f', DeviceKind::EscapeFence, "escape-fence", ""},
+      {'F', DeviceKind::FinalTrigger, "final-trigger", ""},
   }};
   return letters;
 }
@@ -100,8 +106,27 @@ const char* directionName(Direction direction) {
 
 bool LevelDesign::blocked(Cell cell) const {
   return std::any_of(devices.begin(), devices.end(), [&](const PlacedDevice& device) {
-    return device.cell == cell && (device.kind == DeviceKind::Cannon || device.kind == DeviceKind::Reflector);
+    return device.cell == cell &&
+           (device.kind == DeviceKind::Cannon || device.kind == DeviceKind::Reflector ||
+            device.kind == DeviceKind::Alien || device.kind == DeviceKind::Boss);
   });
+}
+
+bool LevelDesign::finalTrigger(Cell cell) const {
+  return std::any_of(devices.begin(), devices.end(), [&](const PlacedDevice& device) {
+    return device.cell == cell && device.kind == DeviceKind::FinalTrigger;
+  });
+}
+
+std::vector<Cell> LevelDesign::goalCells() const {
+  std::vector<Cell> cells = cellsOf(Tile::Goal);
+  for (const PlacedDevice& device : devices)
+    if (device.kind == DeviceKind::FinalTrigger) cells.push_back(device.cell);
+  return cells;
+}
+
+int LevelDesign::coinCount() const {
+  return count(Tile::Coin) + count(Tile::MudCoin);
 }
 
 Tile LevelDesign::at(Cell cell) const {
@@ -164,6 +189,32 @@ std::vector<std::string_view> splitLines(std::string_view text) {
   return lines;
 }
 
+// A legend line: "legend:" and entries of the full line, each as the full line writes it.
+bool knownLegendLine(std::string_view line) {
+  constexpr std::string_view kPrefix = "legend:";
+  if (line.substr(0, kPrefix.size()) != kPrefix) return false;
+  const std::string full = legendLine() + ' ';
+  std::string_view rest = line.substr(kPrefix.size());
+  bool any = false;
+  while (!rest.empty()) {
+    if (rest.front() != ' ') return false;
+    rest.remove_prefix(1);
+    const size_t end = std::min(rest.find(' '), rest.size());
+    std::string entry(1, ' ');
+    entry.append(rest.substr(0, end));
+    entry.push_back(' ');
+    if (end == 0 || full.find(entry) == std::string::npos) return false;
+    any = true;
+    rest.remove_prefix(end);
+  }
+  return any;
+}
+
+// Whether the source's legend line lists `symbol`.
+bool listsSymbol(std::string_view line, char symbol) {
+  return line.find(std::string{' ', symbol, '='}) != std::string_view::npos;
+}
+
 }  // namespace
 
 std::optional<LevelDesign> parseLevelText(std::string_view text, const std::string& name,
@@ -174,7 +225,7 @@ std::optional<LevelDesign> parseLevelText(std::string_view text, const std::stri
     return std::nullopt;
   }
   std::vector<std::string_view> lines = splitLines(text);
-  if (lines.empty() || lines.front() != legendLine()) {
+  if (lines.empty() || !knownLegendLine(lines.front())) {
     fail(error, where(1) + "the first line must be the legend line \"" + legendLine() + "\"");
     return std::nullopt;
   }
@@ -203,6 +254,11 @@ std::optional<LevelDesign> parseLevelText(std::string_view text, const std::stri
     for (size_t column = 0; column < line.size(); ++column) {
       char symbol = line[column];
       Tile tile = Tile::Outside;
+      if (listsSymbol(legendLine(), symbol) && !listsSymbol(lines.front(), symbol)) {
+        fail(error, where(row + 1) + "column " + std::to_string(column + 1) + ": '" + std::string(1, symbol) +
+                        "' is missing from the source's legend line");
+        return std::nullopt;
+      }
       if (symbol == kStartSymbol) {
         ++starts;
         design.start = {static_cast<int>(column), y};
@@ -274,6 +330,11 @@ Slide slide(const LevelDesign& design, Cell from, Direction direction) {
   Cell at = from;
   while (true) {
     Cell next = step(at, direction);
+    if (design.finalTrigger(next)) {
+      result.end = next;
+      result.outcome = SlideOutcome::Win;
+      return result;
+    }
     switch (design.blocked(next) ? Tile::Wall : design.at(next)) {
       case Tile::Wall:
         result.end = at;
@@ -292,9 +353,11 @@ Slide slide(const LevelDesign& design, Cell from, Direction direction) {
         result.outcome = SlideOutcome::Win;
         return result;
       case Tile::Coin:
+      case Tile::MudCoin:
         result.coins.push_back(next);
         break;
       case Tile::Floor:
+      case Tile::Mud:
         break;
     }
     at = next;
@@ -418,8 +481,10 @@ int goalRegions(const LevelDesign& design) {
   auto index = [&](Cell c) {
     return static_cast<size_t>(c.y) * static_cast<size_t>(design.width) + static_cast<size_t>(c.x);
   };
+  const std::vector<Cell> goals = design.goalCells();
+  auto isGoal = [&](Cell c) { return std::find(goals.begin(), goals.end(), c) != goals.end(); };
   int regions = 0;
-  for (Cell goal : design.cellsOf(Tile::Goal)) {
+  for (Cell goal : goals) {
     if (seen[index(goal)]) continue;
     ++regions;
     std::deque<Cell> queue{goal};
@@ -429,7 +494,7 @@ int goalRegions(const LevelDesign& design) {
       queue.pop_front();
       for (Direction direction : kDirections) {
         Cell next = step(at, direction);
-        if (design.at(next) == Tile::Goal && !seen[index(next)]) {
+        if (isGoal(next) && !seen[index(next)]) {
           seen[index(next)] = true;
           queue.push_back(next);
         }
@@ -439,9 +504,23 @@ int goalRegions(const LevelDesign& design) {
   return regions;
 }
 
+namespace {
+
+// "(x, y)", appended piece by piece: GCC 12 warns falsely about the chained form.
+std::string cellText(Cell c) {
+  std::string text = "(";
+  text += std::to_string(c.x);
+  text += ", ";
+  text += std::to_string(c.y);
+  text += ')';
+  return text;
+}
+
+}  // namespace
+
 std::vector<std::string> designProblems(const LevelDesign& design, const LevelAnalysis& analysis) {
   std::vector<std::string> problems;
-  auto cell = [](Cell c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; };
+  const auto& cell = cellText;
   if (design.width < 9 || design.width > 13 || design.height < 13 || design.height > 19 ||
       design.height <= design.width)
     problems.push_back("the level is " + std::to_string(design.width) + "x" + std::to_string(design.height) +
@@ -461,16 +540,18 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
   if (!analysis.solvable) problems.push_back("the goal cannot be reached from the start");
   // The camera looks at the level from its bottom edge, tilted: a wall right in front of a
   // goal (one row down) covers most of it.
-  for (Cell goal : design.cellsOf(Tile::Goal))
+  for (Cell goal : design.goalCells())
     if (design.at(step(goal, Direction::Down)) == Tile::Wall)
       problems.push_back("the goal at " + cell(goal) + " is hidden by the wall in front of it at " +
                          cell(step(goal, Direction::Down)));
-  int coins = design.count(Tile::Coin);
+  int coins = design.coinCount();
   int capacity = coinCapacity(design.name);
   if (coins < 1 || coins > capacity)
     problems.push_back("the level has " + std::to_string(coins) + " coins; its sub-stage holds 1 to " +
                        std::to_string(capacity));
-  for (Cell coin : design.cellsOf(Tile::Coin))
+  std::vector<Cell> coinCells = design.cellsOf(Tile::Coin);
+  for (Cell coin : design.cellsOf(Tile::MudCoin)) coinCells.push_back(coin);
+  for (Cell coin : coinCells)
     if (std::find(analysis.reachableCoins.begin(), analysis.reachableCoins.end(), coin) ==
         analysis.reachableCoins.end())
       problems.push_back("the coin at " + cell(coin) + " lies on no safe slide");
@@ -509,13 +590,50 @@ std::string drawAnalysis(const LevelDesign& design, const LevelAnalysis& analysi
 
 namespace {
 
+constexpr std::array<DeviceKind, 6> kDeviceKinds{DeviceKind::Cannon,      DeviceKind::Reflector,
+                                                 DeviceKind::Alien,       DeviceKind::Boss,
+                                                 DeviceKind::EscapeFence, DeviceKind::FinalTrigger};
+
 const char* deviceTemplate(DeviceKind kind) {
-  return kind == DeviceKind::Cannon ? "templates/devices/Cannon.json"
-                                    : "templates/devices/ReflectCannon.json";
+  switch (kind) {
+    case DeviceKind::Cannon:
+      return "templates/devices/Cannon.json";
+    case DeviceKind::Reflector:
+      return "templates/devices/ReflectCannon.json";
+    case DeviceKind::Alien:
+      return "templates/devices/Alien.json";
+    case DeviceKind::Boss:
+      return "templates/devices/AlienBoss.json";
+    case DeviceKind::EscapeFence:
+      return "templates/devices/AlienFence.json";
+    case DeviceKind::FinalTrigger:
+      return "templates/devices/FinalTrigger.json";
+  }
+  return "";
 }
 
 const char* deviceName(DeviceKind kind) {
-  return kind == DeviceKind::Cannon ? "cannon" : "reflector";
+  switch (kind) {
+    case DeviceKind::Cannon:
+      return "cannon";
+    case DeviceKind::Reflector:
+      return "reflector";
+    case DeviceKind::Alien:
+      return "alien";
+    case DeviceKind::Boss:
+      return "alien boss";
+    case DeviceKind::EscapeFence:
+      return "escape fence";
+    case DeviceKind::FinalTrigger:
+      return "final trigger";
+  }
+  return "device";
+}
+
+std::string withArticle(std::string_view name) {
+  std::string text = name.find_first_of("aeiou") == 0 ? "an " : "a ";
+  text.append(name);
+  return text;
 }
 
 // The turn about the vertical axis that aims a cannon's copy (the template fires east).
@@ -545,7 +663,7 @@ void collectDevices(const nlohmann::json& objects, float x, float z, std::vector
     const nlohmann::json position = object.value("position", nlohmann::json::array());
     const float ox = x + component(position, 0), oz = z + component(position, 2);
     const std::string use = object.value("template", "");
-    for (DeviceKind kind : {DeviceKind::Cannon, DeviceKind::Reflector}) {
+    for (DeviceKind kind : kDeviceKinds) {
       if (use != deviceTemplate(kind)) continue;
       SceneDevice device{{kind, {static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oz))}, ""},
                          0};
@@ -566,7 +684,7 @@ void collectDevices(const nlohmann::json& objects, float x, float z, std::vector
 
 std::vector<std::string> sceneDeviceProblems(const LevelDesign& design, std::string_view scene) {
   std::vector<std::string> problems;
-  auto cell = [](Cell c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; };
+  const auto& cell = cellText;
   const nlohmann::json parsed = nlohmann::json::parse(scene, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) return {"the scene file is not JSON"};
   std::vector<SceneDevice> found;
@@ -588,8 +706,8 @@ std::vector<std::string> sceneDeviceProblems(const LevelDesign& design, std::str
     found.erase(at);
   }
   for (const SceneDevice& extra : found)
-    problems.push_back(std::string("the scene places a ") + deviceName(extra.device.kind) + " at " +
-                       cell(extra.device.cell) + " that the source lacks");
+    problems.push_back(std::string("the scene places ") + withArticle(deviceName(extra.device.kind)) +
+                       " at " + cell(extra.device.cell) + " that the source lacks");
   return problems;
 }
 
@@ -600,7 +718,7 @@ std::string levelInfoJson(const LevelDesign& design, const LevelAnalysis& analys
   info["width"] = design.width;
   info["height"] = design.height;
   info["start"] = {design.start.x, design.start.y};
-  info["coins"] = design.count(Tile::Coin);
+  info["coins"] = design.coinCount();
   info["minMoves"] = analysis.minMoves;
   return info.dump(2) + "\n";
 }

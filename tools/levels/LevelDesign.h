@@ -16,7 +16,7 @@
 
 namespace barn::levels {
 
-enum class Tile : uint8_t { Outside, Floor, Wall, Goal, Coin, Spikes };
+enum class Tile : uint8_t { Outside, Floor, Wall, Goal, Coin, Spikes, Mud, MudCoin };
 
 // One entry of the legend: the character in the text source, the tile, the palette entry
 // painted for it and its exact RGBA bytes.
@@ -30,7 +30,11 @@ struct LegendEntry {
 
 // The devices a source places on floor cells, each written as a letter of its own and painted
 // as floor: the scene puts the device there (a template in `templates/devices/`).
-enum class DeviceKind : uint8_t { Cannon, Reflector };
+// Aliens and their boss are walls for the solver: a slide into one is sent back, and the lives
+// that let a slide through are the scripted runs' business. The escape fence is open for it
+// (the level as it is once the boss is beaten and the mud painted), and the final trigger, the
+// way out of the game's last level, is its goal.
+enum class DeviceKind : uint8_t { Cannon, Reflector, Alien, Boss, EscapeFence, FinalTrigger };
 
 struct DeviceLetter {
   char symbol;
@@ -38,13 +42,16 @@ struct DeviceLetter {
   const char* name;       // as the legend line writes it
   const char* direction;  // a cannon's `direction`; empty for devices without one
 };
-const std::array<DeviceLetter, 5>& deviceLetters();
+const std::array<DeviceLetter, 9>& deviceLetters();
 
 // Every tile of our levels. The start cell is written 'S' in a source and painted as floor.
-const std::array<LegendEntry, 6>& legend();
+// Mud squares are floor to the solver; one holding a coin counts as a coin.
+const std::array<LegendEntry, 8>& legend();
 const LegendEntry& legendFor(Tile tile);
 constexpr char kStartSymbol = 'S';
-// The first line of every text source; it repeats the legend so a source reads on its own.
+// The first line of a text source repeats the legend so a source reads on its own: this full
+// line, or one that lists only some of its entries (each written as here), covering every
+// symbol the rows use, so that a source keeps reading when the legend grows.
 std::string legendLine();
 
 struct Cell {
@@ -76,14 +83,21 @@ struct LevelDesign {
   Cell start;
   std::vector<PlacedDevice> devices;  // in source order, top row first
 
-  // Cannons and reflectors stand on their cells like walls: the animal stops against them.
+  // Cannons, reflectors, aliens and the boss stand on their cells like walls: the animal stops
+  // against them.
   bool blocked(Cell cell) const;
+  // The cell holds the final trigger, which ends the level like a goal.
+  bool finalTrigger(Cell cell) const;
 
   bool inside(Cell cell) const { return cell.x >= 0 && cell.y >= 0 && cell.x < width && cell.y < height; }
   // Cells beyond the image read as Outside.
   Tile at(Cell cell) const;
   int count(Tile tile) const;
   std::vector<Cell> cellsOf(Tile tile) const;
+  // The goal cells and the final trigger's.
+  std::vector<Cell> goalCells() const;
+  // Coin cells, on floor or in mud.
+  int coinCount() const;
 };
 
 // Level names are a level number and a sub-stage letter: "1A", "12C".

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/GameManager.h"
+#include "mechanics/ET_Bullet.h"
+#include "mechanics/ET_Enemy.h"
+#include "platform/runtime/Engine.h"
+#include "platform/scene/SceneObject.h"
+#include "player/PlayerControl.h"
+#include "support/HeadlessGame.h"
+#include "support/ScriptedPlayer.h"
+
+namespace barn {
+namespace {
+
+constexpr float kFrame = 1.0f / 60;
+
+// The alien levels are won through the real input path. The aliens walk and shoot and decide
+// the route, so each swipe waits for what the player would wait for: an alien (the "ET" body
+// under the device's root) or another device's deadly part at a spot, or an alien ready to take
+// a hit (its shield down). Every swipe also waits until no alien's bullet is out, as a player
+// waits for a shot to fizzle.
+struct Wait {
+  const char* device;  // the device's root object
+  float x = 0, z = 0;  // where its moving part must be...
+  float within = -1;   // ...to this distance; below zero: an alien ready to be hit
+};
+struct Swipe {
+  const char* key;
+  std::vector<Wait> waits;
+};
+struct AlienRun {
+  const char* level;
+  std::vector<Swipe> swipes;
+};
+
+// Three hits on an alien that blocks the way up, each waiting for its shield to drop, then the
+// slide through it.
+std::vector<Swipe> defeatFrom(const char* key, const char* alien) {
+  std::vector<Swipe> swipes;
+  for (int slide = 0; slide < 4; ++slide) swipes.push_back({key, {{alien}}});
+  return swipes;
+}
+
+const std::vector<AlienRun>& alienRuns() {
+  static const std::vector<AlienRun> runs{
+      // The alien walks up and down in the walled middle: three hits from below, then through.
+      AlienRun{"18A", defeatFrom("Up", "Alien")},
+  };
+  return runs;
+}
+
+class AlienLevelRunTest : public ::testing::TestWithParam<AlienRun> {
+ protected:
+  void SetUp() override {
+    dataDir = setUpHeadlessGame(engine, BARNSLIDE_CONTENT_DIR, "alienrun");
+    engine.setInputSource(&player);
+  }
+  void TearDown() override { removeDataFolder(dataDir); }
+
+  void run(float seconds) {
+    for (float t = 0; t < seconds; t += kFrame) engine.frame(kFrame);
+  }
+  void untilAtRest() {
+    for (float t = 0; t < 4; t += kFrame) {
+      engine.frame(kFrame);
+      if (moveIsOver(t)) return;
+    }
+  }
+  template <typename T>
+  std::vector<T*> everywhere() {
+    std::vector<T*> found;
+    for (auto& root : engine.activeScene().roots()) root->getComponentsInChildren(found, false);
+    return found;
+  }
+  bool bulletOut() {
+    std::vector<ET_Bullet*> bullets = everywhere<ET_Bullet>();
+    return std::any_of(bullets.begin(), bullets.end(),
+                       [](ET_Bullet* bullet) { return bullet->object().activeSelf(); });
+  }
+  static void deadlyParts(const SceneObject& object, std::vector<const SceneObject*>& parts) {
+    for (const auto& child : object.children()) {
+      if (!child->activeInHierarchy()) continue;
+      if (child->tag() == "Damage" || child->tag() == "ET") parts.push_back(child.get());
+      deadlyParts(*child, parts);
+    }
+  }
+  bool holds(const Wait& wait) {
+    SceneObject* root = engine.find(wait.device);
+    if (!root) {
+      ADD_FAILURE() << "no device " << wait.device;
+      return true;
+    }
+    if (wait.within < 0) {
+      ET_Enemy* alien = root->getComponentInChildren<ET_Enemy>(false);
+      return !alien || (!alien->invunerabled && !alien->inDamage && !alien->inShoot);
+    }
+    std::vector<const SceneObject*> parts;
+    deadlyParts(*root, parts);
+    return !parts.empty() && std::all_of(parts.begin(), parts.end(), [&](const SceneObject* part) {
+      const Vector3 at = part->transform().position();
+      return part->tag() == "Damage" && part->getComponent<ET_Bullet>()
+                 ? true  // an alien's bullet: every swipe waits for those anyway
+                 : std::hypot(at.x - wait.x, at.z - wait.z) <= wait.within;
+    });
+  }
+  void waitFor(const std::vector<Wait>& waits) {
+    for (float t = 0; t < 12; t += kFrame) {
+      if (!bulletOut() && std::all_of(waits.begin(), waits.end(), [&](const Wait& w) { return holds(w); }))
+        return;
+      engine.frame(kFrame);
+    }
+    ADD_FAILURE() << "the level never became safe for the swipe";
+  }
+
+  std::filesystem::path dataDir;
+  Engine engine;
+  ScriptedPlayer player;
+};
+
+TEST_P(AlienLevelRunTest, TheScriptedSwipesWinTheLevel) {
+  const AlienRun& plan = GetParam();
+  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - " + std::string(plan.level)));
+  run(1.0f);  // the loading screen lifts
+  int index = 0;
+  for (const Swipe& swipe : plan.swipes) {
+    SCOPED_TRACE("swipe " + std::to_string(++index) + " " + swipe.key);
+    waitFor(swipe.waits);
+    player.keys.push_back(swipe.key);
+    untilAtRest();
+    ASSERT_FALSE(GameManager::instance->dead) << plan.level << ": killed";
+  }
+  EXPECT_TRUE(GameManager::instance->endGame) << plan.level << ": the goal was not reached";
+  for (ET_Enemy* alien : everywhere<ET_Enemy>()) EXPECT_TRUE(alien->death) << alien->object().name();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AlienLevelRunTest, ::testing::ValuesIn(alienRuns()),
+                         [](const ::testing::TestParamInfo<AlienRun>& run) {
+                           return "Level" + std::string(run.param.level);
+                         });
+
+}  // namespace
+}  // namespace barn
