@@ -13,6 +13,7 @@
 #include "platform/scene/SceneObject.h"
 #include "player/PlayerControl.h"
 #include "support/HeadlessGame.h"
+#include "support/LevelSolutions.h"
 #include "support/ScriptedPlayer.h"
 
 namespace barn {
@@ -37,6 +38,9 @@ struct Swipe {
 struct AlienRun {
   const char* level;
   std::vector<Swipe> swipes;
+  // The run beats every alien of the level on its way, which the solver never does (to it an
+  // alien never runs out of lives); otherwise it follows the solver's fewest moves.
+  bool beatsTheAliens = false;
 };
 
 // Three hits on an alien that blocks the way up, each waiting for its shield to drop, then the
@@ -50,7 +54,19 @@ std::vector<Swipe> defeatFrom(const char* key, const char* alien) {
 const std::vector<AlienRun>& alienRuns() {
   static const std::vector<AlienRun> runs{
       // The alien walks up and down in the walled middle: three hits from below, then through.
-      AlienRun{"18A", defeatFrom("Up", "Alien")},
+      AlienRun{"18A", defeatFrom("Up", "Alien"), true},
+      // The alien patrols the middle row: cross it at the right wall while it is at the left.
+      AlienRun{"18B",
+               {{"Right", {}}, {"Up", {{"Alien", 1, 9, 2.0f}}}, {"Left", {}}, {"Up", {}}, {"Left", {}}}},
+      // The saw shuttles across the way up the right wall, below the alien's beat by the coins.
+      AlienRun{"18C",
+               {{"Right", {}},
+                {"Up", {}},
+                {"Left", {}},
+                {"Up", {}},
+                {"Right", {}},
+                {"Up", {{"Saw", 5, 11, 0.4f}}},
+                {"Left", {}}}},
   };
   return runs;
 }
@@ -118,6 +134,18 @@ class AlienLevelRunTest : public ::testing::TestWithParam<AlienRun> {
     ADD_FAILURE() << "the level never became safe for the swipe";
   }
 
+  // The animal, the aliens and their bullets in flight, for a run that went wrong.
+  std::string whereThingsAre() {
+    auto at = [](const SceneObject& object) {
+      const Vector3 p = object.transform().position();
+      return " (" + std::to_string(p.x) + ", " + std::to_string(p.z) + ")";
+    };
+    std::string text = "the animal at" + at(PlayerControl::instance->object());
+    for (ET_Enemy* alien : everywhere<ET_Enemy>()) text += ", an alien at" + at(alien->object());
+    for (ET_Bullet* bullet : everywhere<ET_Bullet>()) text += ", a bullet at" + at(bullet->object());
+    return text;
+  }
+
   std::filesystem::path dataDir;
   Engine engine;
   ScriptedPlayer player;
@@ -126,6 +154,11 @@ class AlienLevelRunTest : public ::testing::TestWithParam<AlienRun> {
 TEST_P(AlienLevelRunTest, TheScriptedSwipesWinTheLevel) {
   const AlienRun& plan = GetParam();
   ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - " + std::string(plan.level)));
+  if (!plan.beatsTheAliens) {
+    std::vector<std::string> keys;
+    for (const Swipe& swipe : plan.swipes) keys.push_back(swipe.key);
+    EXPECT_EQ(keys, levelSolution(plan.level)) << "the run no longer follows the fewest moves";
+  }
   run(1.0f);  // the loading screen lifts
   int index = 0;
   for (const Swipe& swipe : plan.swipes) {
@@ -133,10 +166,12 @@ TEST_P(AlienLevelRunTest, TheScriptedSwipesWinTheLevel) {
     waitFor(swipe.waits);
     player.keys.push_back(swipe.key);
     untilAtRest();
-    ASSERT_FALSE(GameManager::instance->dead) << plan.level << ": killed";
+    ASSERT_FALSE(GameManager::instance->dead) << plan.level << ": killed; " << whereThingsAre();
   }
   EXPECT_TRUE(GameManager::instance->endGame) << plan.level << ": the goal was not reached";
-  for (ET_Enemy* alien : everywhere<ET_Enemy>()) EXPECT_TRUE(alien->death) << alien->object().name();
+  if (plan.beatsTheAliens) {
+    for (ET_Enemy* alien : everywhere<ET_Enemy>()) EXPECT_TRUE(alien->death) << alien->object().name();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, AlienLevelRunTest, ::testing::ValuesIn(alienRuns()),

@@ -47,9 +47,12 @@ TEST_P(AlienSlideTest, SlidesRight) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, AlienSlideTest,
     ::testing::Values(
-        // Aliens and the boss send the animal back: the solver stops it in front of them.
-        AlienSlideCase{"AlienStops", {"#######", "#S..a.#", "#######"}, SlideOutcome::Rest, {3, 1}, {}},
-        AlienSlideCase{"BossStops", {"#######", "#S.E..#", "#######"}, SlideOutcome::Rest, {2, 1}, {}},
+        // Aliens and the boss send the animal back the way it came, even from right beside
+        // one (its side sensors feel only walls); a second one on the way back stops it.
+        AlienSlideCase{"AlienSendsBack", {"#######", "#.S.a.#", "#######"}, SlideOutcome::Rest, {1, 1}, {}},
+        AlienSlideCase{
+            "BossBesideSendsBack", {"#######", "#.cSE.#", "#######"}, SlideOutcome::Rest, {1, 1}, {{2, 1}}},
+        AlienSlideCase{"SecondAlienStops", {"#######", "#a.S.a#", "#######"}, SlideOutcome::Rest, {2, 1}, {}},
         // The fence is seen open, as the level is once it has been won through.
         AlienSlideCase{"FenceIsOpen", {"#######", "#S.f..#", "#######"}, SlideOutcome::Rest, {5, 1}, {}},
         AlienSlideCase{"FinalTriggerWins", {"#######", "#S.fF.#", "#######"}, SlideOutcome::Win, {4, 1}, {}},

@@ -106,9 +106,13 @@ const char* directionName(Direction direction) {
 
 bool LevelDesign::blocked(Cell cell) const {
   return std::any_of(devices.begin(), devices.end(), [&](const PlacedDevice& device) {
-    return device.cell == cell &&
-           (device.kind == DeviceKind::Cannon || device.kind == DeviceKind::Reflector ||
-            device.kind == DeviceKind::Alien || device.kind == DeviceKind::Boss);
+    return device.cell == cell && (device.kind == DeviceKind::Cannon || device.kind == DeviceKind::Reflector);
+  });
+}
+
+bool LevelDesign::bumper(Cell cell) const {
+  return std::any_of(devices.begin(), devices.end(), [&](const PlacedDevice& device) {
+    return device.cell == cell && (device.kind == DeviceKind::Alien || device.kind == DeviceKind::Boss);
   });
 }
 
@@ -325,11 +329,38 @@ std::optional<std::vector<Tile>> readLevelImage(const Texture& image, std::strin
   return tiles;
 }
 
+Direction opposite(Direction direction) {
+  switch (direction) {
+    case Direction::Up:
+      return Direction::Down;
+    case Direction::Down:
+      return Direction::Up;
+    case Direction::Right:
+      return Direction::Left;
+    case Direction::Left:
+      return Direction::Right;
+  }
+  return direction;
+}
+
 Slide slide(const LevelDesign& design, Cell from, Direction direction) {
   Slide result;
   Cell at = from;
+  bool bounced = false;
   while (true) {
     Cell next = step(at, direction);
+    if (design.bumper(next)) {
+      // Sent back the way it came (its side sensors feel only walls, so even an alien right
+      // beside it takes the swipe); a second one on the way back stops it.
+      if (bounced) {
+        result.end = at;
+        result.outcome = SlideOutcome::Rest;
+        return result;
+      }
+      bounced = true;
+      direction = opposite(direction);
+      continue;
+    }
     if (design.finalTrigger(next)) {
       result.end = next;
       result.outcome = SlideOutcome::Win;

@@ -30,10 +30,10 @@ struct LegendEntry {
 
 // The devices a source places on floor cells, each written as a letter of its own and painted
 // as floor: the scene puts the device there (a template in `templates/devices/`).
-// Aliens and their boss are walls for the solver: a slide into one is sent back, and the lives
-// that let a slide through are the scripted runs' business. The escape fence is open for it
-// (the level as it is once the boss is beaten and the mud painted), and the final trigger, the
-// way out of the game's last level, is its goal.
+// An alien or the boss sends a slide into it back the way it came (to the solver it never runs
+// out of lives: a route that needs one beaten is the scripted runs' business). The escape fence
+// is open to the solver (the level as it is once the boss is beaten and the mud painted), and
+// the final trigger, the way out of the game's last level, is its goal.
 enum class DeviceKind : uint8_t { Cannon, Reflector, Alien, Boss, EscapeFence, FinalTrigger };
 
 struct DeviceLetter {
@@ -65,6 +65,7 @@ enum class Direction : uint8_t { Up = 1, Down = 2, Right = 3, Left = 4 };
 constexpr std::array<Direction, 4> kDirections{Direction::Up, Direction::Down, Direction::Right,
                                                Direction::Left};
 Cell step(Cell cell, Direction direction);
+Direction opposite(Direction direction);
 const char* directionName(Direction direction);
 
 // A device on a cell of the level, with its letter's direction.
@@ -83,9 +84,10 @@ struct LevelDesign {
   Cell start;
   std::vector<PlacedDevice> devices;  // in source order, top row first
 
-  // Cannons, reflectors, aliens and the boss stand on their cells like walls: the animal stops
-  // against them.
+  // Cannons and reflectors stand on their cells like walls: the animal stops against them.
   bool blocked(Cell cell) const;
+  // An alien or the boss stands on the cell: the animal bounces off it.
+  bool bumper(Cell cell) const;
   // The cell holds the final trigger, which ends the level like a goal.
   bool finalTrigger(Cell cell) const;
 
