@@ -67,6 +67,26 @@ const std::vector<AlienRun>& alienRuns() {
                 {"Right", {}},
                 {"Up", {{"Saw", 5, 11, 0.4f}}},
                 {"Left", {}}}},
+      // Up across the blade's flight as it reaches the reflector; then the alien sends the
+      // animal back along its row, the way to the goal.
+      AlienRun{"19A",
+               {{"Right", {}},
+                {"Up", {}},
+                {"Left", {}},
+                {"Up", {{"Cannon 1", 6.3f, 7, 0.4f}}},
+                {"Right", {}},
+                {"Up", {}},
+                {"Right", {}}}},
+      // Up past the alien's beat while the saw above it is at the far end of its track.
+      AlienRun{"19B",
+               {{"Right", {}},
+                {"Up", {}},
+                {"Left", {}},
+                {"Up", {}},
+                {"Left", {}},
+                {"Up", {{"Saw", 7, 10, 0.5f}}},
+                {"Left", {}},
+                {"Down", {}}}},
   };
   return runs;
 }
