@@ -87,6 +87,18 @@ const std::vector<AlienRun>& alienRuns() {
                 {"Up", {{"Saw", 7, 10, 0.5f}}},
                 {"Left", {}},
                 {"Down", {}}}},
+      // Past the saw's column at its low end, up across the blade as it reaches the reflector,
+      // round the top alien's beat.
+      AlienRun{"19C",
+               {{"Right", {}},
+                {"Up", {}},
+                {"Left", {{"Saw", 6, 2, 0.4f}}},
+                {"Up", {{"Cannon 1", 7.3f, 8, 0.5f}}},
+                {"Right", {}},
+                {"Up", {}},
+                {"Left", {}},
+                {"Up", {}},
+                {"Left", {}}}},
   };
   return runs;
 }
