@@ -99,6 +99,25 @@ const std::vector<AlienRun>& alienRuns() {
                 {"Left", {}},
                 {"Up", {}},
                 {"Left", {}}}},
+      // Up across the blade as it reaches the reflector, past the alien standing guard by the
+      // top row.
+      AlienRun{"20A",
+               {{"Left", {}},
+                {"Up", {}},
+                {"Right", {}},
+                {"Up", {{"Cannon 1", 1.7f, 7, 0.5f}}},
+                {"Right", {}},
+                {"Up", {}},
+                {"Left", {}}}},
+      AlienRun{"20B",
+               {{"Left", {}},
+                {"Up", {}},
+                {"Right", {}},
+                {"Up", {}},
+                {"Right", {}},
+                {"Up", {{"Saw", 1, 10, 0.5f}}},
+                {"Right", {}},
+                {"Down", {}}}},
   };
   return runs;
 }
