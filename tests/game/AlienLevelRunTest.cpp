@@ -9,6 +9,7 @@
 #include "game/GameManager.h"
 #include "mechanics/ET_Bullet.h"
 #include "mechanics/ET_Enemy.h"
+#include "platform/core/Log.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "player/PlayerControl.h"
@@ -41,6 +42,8 @@ struct AlienRun {
   // The run beats every alien of the level on its way, which the solver never does (to it an
   // alien never runs out of lives); otherwise it follows the solver's fewest moves.
   bool beatsTheAliens = false;
+  // The run ends at the final trigger, the game's way out, rather than at a goal.
+  bool leavesTheGame = false;
 };
 
 // Three hits on an alien that blocks the way up, each waiting for its shield to drop, then the
@@ -49,6 +52,11 @@ std::vector<Swipe> defeatFrom(const char* key, const char* alien) {
   std::vector<Swipe> swipes;
   for (int slide = 0; slide < 4; ++slide) swipes.push_back({key, {{alien}}});
   return swipes;
+}
+
+std::vector<Swipe> operator+(std::vector<Swipe> a, const std::vector<Swipe>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 const std::vector<AlienRun>& alienRuns() {
@@ -118,11 +126,18 @@ const std::vector<AlienRun>& alienRuns() {
                 {"Up", {{"Saw", 1, 10, 0.5f}}},
                 {"Right", {}},
                 {"Down", {}}}},
+      // The boss: three hits from below and the slide through it paint the mud of its lane;
+      // the rest of the mud lies along the row above, and the escape fence sinks once the last
+      // square is painted, opening the way up to the final trigger.
+      AlienRun{"20C",
+               defeatFrom("Up", "Boss") +
+                   std::vector<Swipe>{{"Left", {}}, {"Right", {}}, {"Up", {{"Escape Fence"}}}},
+               true, true},
   };
   return runs;
 }
 
-class AlienLevelRunTest : public ::testing::TestWithParam<AlienRun> {
+class AlienLevelTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dataDir = setUpHeadlessGame(engine, BARNSLIDE_CONTENT_DIR, "alienrun");
@@ -157,6 +172,11 @@ class AlienLevelRunTest : public ::testing::TestWithParam<AlienRun> {
       deadlyParts(*child, parts);
     }
   }
+  static bool hasWall(const SceneObject& object) {
+    for (const auto& child : object.children())
+      if (child->activeInHierarchy() && (child->tag() == "Wall" || hasWall(*child))) return true;
+    return false;
+  }
   bool holds(const Wait& wait) {
     SceneObject* root = engine.find(wait.device);
     if (!root) {
@@ -165,7 +185,8 @@ class AlienLevelRunTest : public ::testing::TestWithParam<AlienRun> {
     }
     if (wait.within < 0) {
       ET_Enemy* alien = root->getComponentInChildren<ET_Enemy>(false);
-      return !alien || (!alien->invunerabled && !alien->inDamage && !alien->inShoot);
+      if (alien) return !alien->invunerabled && !alien->inDamage && !alien->inShoot;
+      return !hasWall(*root);  // a fence that has sunk
     }
     std::vector<const SceneObject*> parts;
     deadlyParts(*root, parts);
@@ -202,6 +223,8 @@ class AlienLevelRunTest : public ::testing::TestWithParam<AlienRun> {
   ScriptedPlayer player;
 };
 
+class AlienLevelRunTest : public AlienLevelTest, public ::testing::WithParamInterface<AlienRun> {};
+
 TEST_P(AlienLevelRunTest, TheScriptedSwipesWinTheLevel) {
   const AlienRun& plan = GetParam();
   ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - " + std::string(plan.level)));
@@ -219,7 +242,13 @@ TEST_P(AlienLevelRunTest, TheScriptedSwipesWinTheLevel) {
     untilAtRest();
     ASSERT_FALSE(GameManager::instance->dead) << plan.level << ": killed; " << whereThingsAre();
   }
-  EXPECT_TRUE(GameManager::instance->endGame) << plan.level << ": the goal was not reached";
+  if (plan.leavesTheGame) {
+    // The final scene is not part of the game yet: the way out is refused, and said so once.
+    EXPECT_EQ(Log::global().count("Scene 'Final Scene' cannot be loaded: it is not in the build list"), 1)
+        << plan.level << ": the final trigger was not reached";
+  } else {
+    EXPECT_TRUE(GameManager::instance->endGame) << plan.level << ": the goal was not reached";
+  }
   if (plan.beatsTheAliens) {
     for (ET_Enemy* alien : everywhere<ET_Enemy>()) EXPECT_TRUE(alien->death) << alien->object().name();
   }
@@ -229,6 +258,24 @@ INSTANTIATE_TEST_SUITE_P(Levels, AlienLevelRunTest, ::testing::ValuesIn(alienRun
                          [](const ::testing::TestParamInfo<AlienRun>& run) {
                            return "Level" + std::string(run.param.level);
                          });
+
+// The game's last level, the highest of the build list, carries both end marks (its stage skip
+// opens the final pop-up, not a missing next level); no other sub-stage carries either.
+TEST_F(AlienLevelTest, OnlyTheLastLevelCarriesTheEndMarks) {
+  const std::string prefix = "FasesOficiais - ";
+  std::vector<std::pair<int, std::string>> lastStages;
+  for (const std::string& scene : engine.sceneSource()->buildList())
+    if (scene.compare(0, prefix.size(), prefix) == 0 && scene.back() == 'C')
+      lastStages.emplace_back(std::atoi(scene.c_str() + prefix.size()), scene);
+  ASSERT_FALSE(lastStages.empty());
+  const int highest = std::max_element(lastStages.begin(), lastStages.end())->first;
+  for (const auto& [level, scene] : lastStages) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(engine.loadSceneNow(scene));
+    EXPECT_EQ(GameManager::instance->lastLevel, level == highest);
+    EXPECT_EQ(GameManager::instance->lastLevelGame, level == highest);
+  }
+}
 
 }  // namespace
 }  // namespace barn

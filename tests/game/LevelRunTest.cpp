@@ -69,8 +69,8 @@ const std::vector<DeviceRun>& deviceRuns() {
   return runs;
 }
 
-// The last level of the game so far, which carries the last-level mark.
-const DeviceRun& lastLevelRun() {
+// The device level that the end-of-levels tests mark as the last one.
+const DeviceRun& endMarksRun() {
   return deviceRuns().back();
 }
 
@@ -232,22 +232,28 @@ INSTANTIATE_TEST_SUITE_P(Levels, DeviceLevelRunTest,
                                   (std::get<1>(run.param) ? "Hard" : "Normal");
                          });
 
-// The number of the level after the last one there is.
-int levelAfterTheLast() {
-  return std::stoi(lastLevelRun().level) + 1;
+// The number of the level after the last one the build list holds.
+int levelAfterTheLast(const Engine& engine) {
+  const std::string prefix = "FasesOficiais - ";
+  int last = 0;
+  for (const std::string& entry : engine.sceneSource()->buildList())
+    if (entry.size() > prefix.size() + 1 && entry.compare(0, prefix.size(), prefix) == 0)
+      last = std::max(last, std::atoi(entry.c_str() + prefix.size()));
+  return last + 1;
 }
 
-// The last level, wrongly not marked as the last one, so that its next scene is missing from the
-// build list: its next button refuses with one log line and the win panel stays in view and usable.
+// A level whose next scene is missing from the build list (the level after the last one there
+// is): its next button refuses with one log line and the win panel stays in view and usable.
 TEST_F(LevelRunTest, NextSceneMissingFromTheBuildListLeavesTheWinPanelUsable) {
-  const std::string scene = "FasesOficiais - " + std::string(lastLevelRun().level);
+  const std::string scene = "FasesOficiais - " + std::string(endMarksRun().level);
   ASSERT_TRUE(engine.loadSceneNow(scene));
+  const std::string missing = "FasesOficiais - " + std::to_string(levelAfterTheLast(engine)) + "A";
   GameManager::instance->lastLevel = false;
-  playDeviceRun(lastLevelRun());
+  playDeviceRun(endMarksRun());
+  GameManager::instance->nextScene = missing;  // in place of the level that follows
   run(2.5f);
   UIManager& hud = *UIManager::instance;
-  const std::string refusal = "Scene 'FasesOficiais - " + std::to_string(levelAfterTheLast()) +
-                              "A' cannot be loaded: it is not in the build list";
+  const std::string refusal = "Scene '" + missing + "' cannot be loaded: it is not in the build list";
   for (int tap = 1; tap <= 2; ++tap) {
     SCOPED_TRACE(tap);
     tapControlBoundTo("GameManager.NextScene");
@@ -259,18 +265,18 @@ TEST_F(LevelRunTest, NextSceneMissingFromTheBuildListLeavesTheWinPanelUsable) {
   EXPECT_EQ(engine.activeScene().name(), scene);
 }
 
-// The last level ends the levels there are. Marked as the end of the whole game or not, a win
-// there opens the win panel (the final scene is not part of the game yet), and its next control
-// shows the matching end pop-up instead of loading a scene; the progress is saved.
+// A level marked as the last one ends the levels there are. Marked as the end of the whole game
+// or not, a win there opens the win panel (the final scene is not part of the game yet), and its
+// next control shows the matching end pop-up instead of loading a scene; the progress is saved.
 class LastLevelRunTest : public LevelRunTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(LastLevelRunTest, WinningTheLastLevelShowsTheWinPanelThenItsEndPopUp) {
   const bool endOfTheGame = GetParam();
-  const std::string scene = "FasesOficiais - " + std::string(lastLevelRun().level);
+  const std::string scene = "FasesOficiais - " + std::string(endMarksRun().level);
   ASSERT_TRUE(engine.loadSceneNow(scene));
-  EXPECT_TRUE(GameManager::instance->lastLevel) << "the last level carries the mark";
+  GameManager::instance->lastLevel = true;
   GameManager::instance->lastLevelGame = endOfTheGame;
-  playDeviceRun(lastLevelRun());
+  playDeviceRun(endMarksRun());
   run(2.5f);
   UIManager& hud = *UIManager::instance;
   ASSERT_TRUE(hud.winHudArcade);
@@ -285,7 +291,7 @@ TEST_P(LastLevelRunTest, WinningTheLastLevelShowsTheWinPanelThenItsEndPopUp) {
   EXPECT_TRUE(shown->activeSelf());
   EXPECT_FALSE(hidden->activeSelf());
   EXPECT_TRUE(Log::global().contains("UimanagerLastFase"));
-  EXPECT_EQ(JsonLoad::instance->valores.actualLevel, levelAfterTheLast());
+  EXPECT_EQ(JsonLoad::instance->valores.actualLevel, std::stoi(endMarksRun().level) + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EndMarks, LastLevelRunTest, ::testing::Bool(),
