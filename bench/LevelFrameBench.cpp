@@ -46,5 +46,12 @@ void BM_DeviceLevelFrameHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_DeviceLevelFrameHeadless)->Unit(benchmark::kMicrosecond);
 
+// The game's last level: the boss aiming and firing its three bullets, mud squares, the escape
+// fence and the final trigger.
+void BM_BossLevelFrameHeadless(benchmark::State& state) {
+  levelFrame(state, "20C");
+}
+BENCHMARK(BM_BossLevelFrameHeadless)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace barn
