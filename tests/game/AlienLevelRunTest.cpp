@@ -4,11 +4,13 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/GameManager.h"
 #include "mechanics/ET_Bullet.h"
 #include "mechanics/ET_Enemy.h"
+#include "persistence/JsonLoad.h"
 #include "platform/core/Log.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneObject.h"
@@ -223,11 +225,14 @@ class AlienLevelTest : public ::testing::Test {
   ScriptedPlayer player;
 };
 
-class AlienLevelRunTest : public AlienLevelTest, public ::testing::WithParamInterface<AlienRun> {};
+// Each run plays in normal and in hard mode, where the saws and blades are faster.
+class AlienLevelRunTest : public AlienLevelTest,
+                          public ::testing::WithParamInterface<std::tuple<AlienRun, bool>> {};
 
 TEST_P(AlienLevelRunTest, TheScriptedSwipesWinTheLevel) {
-  const AlienRun& plan = GetParam();
+  const auto& [plan, hard] = GetParam();
   ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - " + std::string(plan.level)));
+  JsonLoad::instance->valores.dificuty = hard ? 1 : 0;  // read by the devices on their first frame
   if (!plan.beatsTheAliens) {
     std::vector<std::string> keys;
     for (const Swipe& swipe : plan.swipes) keys.push_back(swipe.key);
@@ -254,9 +259,11 @@ TEST_P(AlienLevelRunTest, TheScriptedSwipesWinTheLevel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, AlienLevelRunTest, ::testing::ValuesIn(alienRuns()),
-                         [](const ::testing::TestParamInfo<AlienRun>& run) {
-                           return "Level" + std::string(run.param.level);
+INSTANTIATE_TEST_SUITE_P(Levels, AlienLevelRunTest,
+                         ::testing::Combine(::testing::ValuesIn(alienRuns()), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<AlienRun, bool>>& run) {
+                           return "Level" + std::string(std::get<0>(run.param).level) +
+                                  (std::get<1>(run.param) ? "Hard" : "Normal");
                          });
 
 // The game's last level, the highest of the build list, carries both end marks (its stage skip
