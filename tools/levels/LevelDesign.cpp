@@ -230,7 +230,8 @@ std::optional<LevelDesign> parseLevelText(std::string_view text, const std::stri
   }
   std::vector<std::string_view> lines = splitLines(text);
   if (lines.empty() || !knownLegendLine(lines.front())) {
-    fail(error, where(1) + "the first line must be the legend line \"" + legendLine() + "\"");
+    fail(error, where(1) + "the first line must be the legend line \"" + legendLine() +
+                    "\" or list some of its entries as it writes them");
     return std::nullopt;
   }
   if (lines.size() < 2) {
@@ -247,6 +248,7 @@ std::optional<LevelDesign> parseLevelText(std::string_view text, const std::stri
   }
   design.tiles.assign(static_cast<size_t>(design.width) * static_cast<size_t>(design.height), Tile::Outside);
   int starts = 0;
+  const std::string fullLegend = legendLine();
   for (size_t row = 1; row < lines.size(); ++row) {
     std::string_view line = lines[row];
     if (static_cast<int>(line.size()) != design.width) {
@@ -258,7 +260,7 @@ std::optional<LevelDesign> parseLevelText(std::string_view text, const std::stri
     for (size_t column = 0; column < line.size(); ++column) {
       char symbol = line[column];
       Tile tile = Tile::Outside;
-      if (listsSymbol(legendLine(), symbol) && !listsSymbol(lines.front(), symbol)) {
+      if (listsSymbol(fullLegend, symbol) && !listsSymbol(lines.front(), symbol)) {
         fail(error, where(row + 1) + "column " + std::to_string(column + 1) + ": '" + std::string(1, symbol) +
                         "' is missing from the source's legend line");
         return std::nullopt;
