@@ -26,13 +26,14 @@ constexpr float kFrame = 1.0f / 60;
 
 // The alien levels are won through the real input path. The aliens walk and shoot and decide
 // the route, so each swipe waits for what the player would wait for: an alien (the "ET" body
-// under the device's root) or another device's deadly part at a spot, or an alien ready to take
-// a hit (its shield down). Every swipe also waits until no alien's bullet is out, as a player
-// waits for a shot to fizzle.
+// under the device's root) or another device's deadly part at a spot, an alien ready to take a
+// hit (its shield down, not shooting) or an escape fence sunk. Every swipe also waits until no alien's bullet
+// is out, as a player waits for a shot to fizzle.
 struct Wait {
   const char* device;  // the device's root object
   float x = 0, z = 0;  // where its moving part must be...
-  float within = -1;   // ...to this distance; below zero: an alien ready to be hit
+  float within = -1;   // ...to this distance; below zero: an alien ready to be hit, or a fence
+                       // that has sunk
 };
 struct Swipe {
   const char* key;
@@ -119,6 +120,7 @@ const std::vector<AlienRun>& alienRuns() {
                 {"Right", {}},
                 {"Up", {}},
                 {"Left", {}}}},
+      // Up past the alien's beat while the saw is at the far end of its track.
       AlienRun{"20B",
                {{"Left", {}},
                 {"Up", {}},
