@@ -47,10 +47,25 @@ class MenuFixture : public ::testing::Test {
     throw std::runtime_error("the scene has no " + path);
   }
   void tap(const std::string& path) { ASSERT_TRUE(tapControl(engine, player, path)) << path; }
-  // The highest level whose sub-stage A the build list holds, counting up from level 1 without
-  // a gap, as the menu counts the levels it offers (a build missing some levels in between
-  // offers those before the gap).
+  // The highest level whose sub-stage A the build list holds.
   int lastLevelInBuildList() {
+    // Plain string work: GCC 12 warns falsely inside <regex> under the sanitizers.
+    const std::string prefix = "FasesOficiais - ";
+    int last = 0;
+    for (const std::string& entry : engine.sceneSource()->buildList()) {
+      if (entry.size() < prefix.size() + 2 || entry.compare(0, prefix.size(), prefix) != 0 ||
+          entry.back() != 'A')
+        continue;
+      const std::string digits = entry.substr(prefix.size(), entry.size() - prefix.size() - 1);
+      if (digits.find_first_not_of("0123456789") == std::string::npos)
+        last = std::max(last, std::stoi(digits));
+    }
+    return last;
+  }
+  // The highest level, counting up from level 1 without a gap, whose sub-stage A the build list
+  // holds: the levels the level select offers, and where a level that is not built falls back to.
+  // It is lastLevelInBuildList() unless some levels in between are missing from the build.
+  int lastLevelWithoutAGap() {
     int last = 0;
     while (engine.isInBuildList("FasesOficiais - " + std::to_string(last + 1) + "A")) ++last;
     return last;
