@@ -1,0 +1,27 @@
+#pragma once
+
+// The level tool's model of the devices that carry the animal: rotating cubes, which turn an
+// animal that slides into them a quarter round to the next side, and sticky boxes, which stand
+// on their starting cells like walls while they wait there.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "levels/LevelDesign.h"
+
+namespace barn::levels {
+
+bool isRotatingCube(const LevelDesign& design, Cell cell);
+
+// Where the cube at `cube` leaves an animal that slid into it and came to rest against it in
+// `entry`: the cube turns a quarter round clockwise seen from above, carrying the animal from
+// its side to the next one round (west to north, north to east, east to south, south to west).
+Cell turnedRoundCube(Cell cube, Cell entry);
+
+// A cube swings the animal through the corner cell between two sides and leaves it beside the
+// cube, so every one of the eight cells round a cube must be plain floor: no wall, hazard, coin,
+// goal or device. One line per cell that is not.
+std::vector<std::string> rotatingCubeProblems(const LevelDesign& design);
+
+}  // namespace barn::levels
