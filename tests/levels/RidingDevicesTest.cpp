@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +73,28 @@ TEST(RidingDeviceTest, TheDevicesArePaintedAsFloor) {
   EXPECT_EQ(d.devices[1], (PlacedDevice{DeviceKind::StickyBox, {5, 1}, ""}));
   EXPECT_EQ(d.at({3, 3}), Tile::Floor);
   EXPECT_EQ(d.at({5, 1}), Tile::Floor);
+}
+
+TEST(RidingDeviceTest, ASlideAgainstACubeComesToRestInFrontOfIt) {
+  LevelDesign d = design(kRoom);
+  EXPECT_EQ(cubeEntry(d, {1, 3}, Direction::Right), (std::optional<Cell>{{2, 3}}));
+  EXPECT_EQ(cubeEntry(d, {3, 1}, Direction::Up), (std::optional<Cell>{{3, 2}}));
+  EXPECT_EQ(cubeEntry(d, {3, 4}, Direction::Down), std::nullopt) << "beside it the swipe is refused";
+  EXPECT_EQ(cubeEntry(d, {1, 1}, Direction::Right), std::nullopt) << "a sticky box is no cube";
+  EXPECT_EQ(cubeEntry(d, {2, 1}, Direction::Up), std::nullopt) << "past it";
+}
+
+// A swipe in the moment before the turn leaves the animal in front of the cube, where the
+// solver's turn never leaves it: the goal must be reachable from there too.
+TEST(RidingDeviceTest, LeavingACubeBeforeItsTurnMustKeepTheGoalInReach) {
+  LevelAnalysis slidesFromTheWest;
+  slidesFromTheWest.restingCells = {{1, 3}};
+  EXPECT_EQ(joined(cubeEntryProblems(design(kRoom), slidesFromTheWest)),
+            "leaving the cube before its turn at (2, 3) the goal can be lost\n")
+      << "a room without a goal";
+  LevelDesign withGoal =
+      design({"#######", "#G....#", "#.....#", "#..O..#", "#.....#", "#S....#", "#######"});
+  EXPECT_EQ(joined(cubeEntryProblems(withGoal, slidesFromTheWest)), "");
 }
 
 struct CubeSurrounding {

@@ -484,6 +484,7 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
   for (Cell trap : analysis.traps)
     problems.push_back("resting at " + cell(trap) + " the goal can no longer be reached");
   for (const std::string& problem : rotatingCubeProblems(design)) problems.push_back(problem);
+  for (const std::string& problem : cubeEntryProblems(design, analysis)) problems.push_back(problem);
   return problems;
 }
 

@@ -33,4 +33,34 @@ std::vector<std::string> rotatingCubeProblems(const LevelDesign& design) {
   return problems;
 }
 
+std::optional<Cell> cubeEntry(const LevelDesign& design, Cell from, Direction direction) {
+  for (Cell at = from;; at = step(at, direction)) {
+    const Cell next = step(at, direction);
+    if (design.blocked(next)) {
+      if (at == from || !isRotatingCube(design, next)) return std::nullopt;
+      return at;
+    }
+    if (design.at(next) != Tile::Floor && design.at(next) != Tile::Coin) return std::nullopt;
+  }
+}
+
+std::vector<std::string> cubeEntryProblems(const LevelDesign& design, const LevelAnalysis& analysis) {
+  std::vector<Cell> entries;
+  for (Cell rest : analysis.restingCells)
+    for (Direction direction : kDirections)
+      if (auto entry = cubeEntry(design, rest, direction);
+          entry && std::find(entries.begin(), entries.end(), *entry) == entries.end())
+        entries.push_back(*entry);
+  std::vector<std::string> problems;
+  for (Cell entry : entries) {
+    LevelDesign leaving = design;
+    leaving.start = entry;
+    const LevelAnalysis after = analyse(leaving);
+    if (!after.solvable || !after.traps.empty())
+      problems.push_back("leaving the cube before its turn at (" + std::to_string(entry.x) + ", " +
+                         std::to_string(entry.y) + ") the goal can be lost");
+  }
+  return problems;
+}
+
 }  // namespace barn::levels

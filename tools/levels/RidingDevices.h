@@ -24,4 +24,13 @@ Cell turnedRoundCube(Cell cube, Cell entry);
 // goal or device. One line per cell that is not.
 std::vector<std::string> rotatingCubeProblems(const LevelDesign& design);
 
+// The cell where a slide from `from` comes to rest against a rotating cube, before the cube
+// turns the animal round; nothing when the slide meets no cube.
+std::optional<Cell> cubeEntry(const LevelDesign& design, Cell from, Direction direction);
+
+// A swipe in the moment before a cube turns leaves it with the animal where it came in: from
+// every such cell of the reachable slides the goal must still be reachable, without soft locks.
+// One line per cell from which it is not.
+std::vector<std::string> cubeEntryProblems(const LevelDesign& design, const LevelAnalysis& analysis);
+
 }  // namespace barn::levels
