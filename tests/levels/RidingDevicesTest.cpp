@@ -137,6 +137,7 @@ struct RidingScene {
   std::string expected;  // part of the problems; empty: none
 };
 
+// The scene's devices against the source, and the sticky boxes' paths against the level.
 class RidingSceneTest : public ::testing::TestWithParam<RidingScene> {};
 
 const std::string kCube = R"({"template": "templates/devices/RotatingCube.json", "position": [3, 0.5, 3]})";
@@ -163,7 +164,21 @@ INSTANTIATE_TEST_SUITE_P(
         RidingScene{"ExtraCube",
                     kCube + ", " + kBox +
                         R"(, {"template": "templates/devices/RotatingCube.json", "position": [1, 0.5, 5]})",
-                    "places a rotating cube at (1, 5) that the source lacks"}),
+                    "places a rotating cube at (1, 5) that the source lacks"},
+        RidingScene{
+            "BoxPathAcrossTheGrid",
+            kCube + R"(, {"template": "templates/devices/StickyBox.json", "position": [5, 0, 1],
+                                 "children": [{"name": "A", "position": [-4, 0.5, 2]}]})",
+            "the sticky box from (5, 1) on its way from (5, 1) to (1, 3) leaves the rows and columns"},
+        RidingScene{"BoxPathIntoAWall",
+                    kCube + R"(, {"template": "templates/devices/StickyBox.json", "position": [5, 0, 1],
+                                 "children": [{"name": "A", "position": [1, 0.5, 0]}]})",
+                    "on its way from (5, 1) to (6, 1) runs into (6, 1)"},
+        RidingScene{"BoxPathThroughTheCubeOnTheWayBack",
+                    kCube + R"(, {"template": "templates/devices/StickyBox.json", "position": [5, 0, 1],
+                                 "children": [{"name": "A", "position": [0, 0.5, 2]},
+                                              {"name": "B", "position": [-4, 0.5, 2]}]})",
+                    "on its way from (5, 3) to (1, 3) runs into (3, 3)"}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 }  // namespace

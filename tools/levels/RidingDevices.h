@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "levels/LevelDesign.h"
@@ -32,5 +33,10 @@ std::optional<Cell> cubeEntry(const LevelDesign& design, Cell from, Direction di
 // every such cell of the reachable slides the goal must still be reachable, without soft locks.
 // One line per cell from which it is not.
 std::vector<std::string> cubeEntryProblems(const LevelDesign& design, const LevelAnalysis& analysis);
+
+// A sticky box travels its path along the grid, from its start through its markers and back:
+// each leg must run along a row or a column and cross only cells the box can pass (no wall, no
+// other device). One line per leg that does not; `scene` is the level scene's text.
+std::vector<std::string> stickyBoxPathProblems(const LevelDesign& design, std::string_view scene);
 
 }  // namespace barn::levels
