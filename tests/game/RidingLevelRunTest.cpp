@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "game/GameManager.h"
@@ -32,6 +31,12 @@ levels::Direction directionOf(const std::string& key) {
          : key == "Right" ? levels::Direction::Right
                           : levels::Direction::Left;
 }
+
+// A sticky box, named by its path's root object, stopped on a point.
+struct BoxStop {
+  const char* box;  // the path's root object
+  float x, z;
+};
 
 // The levels of sticky boxes and rotating cubes played headless through the arrow keys.
 class RidingLevelRunTest : public ::testing::Test {
@@ -70,27 +75,32 @@ class RidingLevelRunTest : public ::testing::Test {
     const Vector3 at = pig->transform().position();
     return {static_cast<int>(std::lround(at.x)), static_cast<int>(std::lround(at.z))};
   }
-  StickyBoxBehaviour* box(const std::string& root) {
-    SceneObject* path = engine.find(root);
-    SceneObject* body = path ? path->child(0) : nullptr;
-    return body ? body->getComponent<StickyBoxBehaviour>() : nullptr;
-  }
-  // Steps frames until the sticky box of `root` stops on (x, z) with at least `kReaction` of its
-  // stop ahead, the time a player takes to swipe and slide up to it (at most 30 seconds).
-  bool waitForBox(const std::string& root, float x, float z) {
-    StickyBoxBehaviour* stickyBox = box(root);
-    if (!stickyBox) {
-      ADD_FAILURE() << "no sticky box " << root;
-      return false;
+  // Steps frames until every sticky box of `stops` stands stopped on its point with at least
+  // `kReaction` of its stop ahead, the time a player takes to swipe and slide up to it (at most
+  // 30 seconds).
+  bool waitForBoxes(const std::vector<BoxStop>& stops) {
+    std::vector<const StickyBoxBehaviour*> boxes;
+    for (const BoxStop& stop : stops) {
+      SceneObject* path = engine.find(stop.box);
+      SceneObject* body = path ? path->child(0) : nullptr;
+      boxes.push_back(body ? body->getComponent<StickyBoxBehaviour>() : nullptr);
+      if (!boxes.back()) {
+        ADD_FAILURE() << "no sticky box " << stop.box;
+        return false;
+      }
     }
+    auto ready = [&](size_t i) {
+      const Vector3 at = boxes[i]->transform().position();
+      return !boxes[i]->canMove && std::hypot(at.x - stops[i].x, at.z - stops[i].z) < 1e-3f &&
+             boxes[i]->idleTime - boxes[i]->stopwatch >= kReaction;
+    };
     for (float t = 0; t < 30; t += kFrame) {
-      const Vector3 at = stickyBox->transform().position();
-      if (!stickyBox->canMove && std::hypot(at.x - x, at.z - z) < 1e-3f &&
-          stickyBox->idleTime - stickyBox->stopwatch >= kReaction)
-        return true;
+      bool all = true;
+      for (size_t i = 0; i < boxes.size(); ++i) all = all && ready(i);
+      if (all) return true;
       engine.frame(kFrame);
     }
-    ADD_FAILURE() << root << " never stopped at (" << x << ", " << z << ")";
+    ADD_FAILURE() << "the sticky boxes never stood where the swipe needs them";
     return false;
   }
 
@@ -112,17 +122,21 @@ TEST_P(ToolWayRunTest, TheToolsWayWinsAndEverySwipeEndsWhereTheToolSays) {
   ASSERT_TRUE(shipped);
   const levels::LevelDesign& design = *shipped;
   load(level);
-  std::vector<std::pair<std::string, Vector3>> boxStarts;
+  std::vector<std::string> names;
+  std::vector<BoxStop> boxStarts;
   for (SceneObject* wall : engine.findAllWithTag("Wall"))
-    if (wall->getComponent<StickyBoxBehaviour>())
-      boxStarts.emplace_back(wall->parent()->name(), wall->transform().position());
+    if (wall->getComponent<StickyBoxBehaviour>()) names.push_back(wall->parent()->name());
+  for (const std::string& name : names) {
+    const Vector3 start = engine.find(name)->child(0)->transform().position();
+    boxStarts.push_back({name.c_str(), start.x, start.z});
+  }
   const std::vector<std::string> keys = levelSolution(level);
   ASSERT_FALSE(keys.empty());
   levels::Cell at = design.start;
   bool turned = false;
   for (size_t i = 0; i < keys.size(); ++i) {
     SCOPED_TRACE(keys[i] + " (swipe " + std::to_string(i + 1) + ")");
-    for (const auto& [box, start] : boxStarts) ASSERT_TRUE(waitForBox(box, start.x, start.z));
+    ASSERT_TRUE(waitForBoxes(boxStarts));
     const levels::Direction direction = directionOf(keys[i]);
     const levels::Slide foreseen = levels::slide(design, at, direction);
     // A slide ends off its own line only where a cube turned the animal round.
@@ -148,10 +162,6 @@ INSTANTIATE_TEST_SUITE_P(Levels, ToolWayRunTest, ::testing::Values("6A", "6B", "
 // The sticky box levels are won by riding: each swipe waits until the boxes it needs have
 // stopped where the ride starts or ends. The level tool counts the way with every box waiting
 // on its starting cell; riding takes fewer swipes.
-struct BoxStop {
-  const char* box;  // the path's root object
-  float x, z;
-};
 struct RideStep {
   std::vector<BoxStop> waits;
   const char* key;
@@ -169,7 +179,7 @@ TEST_P(StickyBoxLevelRunTest, RidingTheBoxesWins) {
   load(run.level);
   for (const RideStep& step : run.steps) {
     SCOPED_TRACE(step.key);
-    for (const BoxStop& stop : step.waits) ASSERT_TRUE(waitForBox(stop.box, stop.x, stop.z));
+    ASSERT_TRUE(waitForBoxes(step.waits));
     const Vector3 before = pig->transform().position();
     swipe(step.key);
     ASSERT_FALSE(GameManager::instance->dead);
