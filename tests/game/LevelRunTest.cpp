@@ -9,6 +9,8 @@
 
 #include "app/GameSetup.h"
 #include "game/GameManager.h"
+#include "mechanics/EspinhosPassagem.h"
+#include "mechanics/MecanicWatherFallChild.h"
 #include "persistence/JsonLoad.h"
 #include "platform/runtime/Engine.h"
 #include "platform/storage/Storage.h"
@@ -33,6 +35,9 @@ struct SafeSpot {
 struct TimedSwipe {
   const char* key;
   std::vector<SafeSpot> waits;
+  // Spike traps the slide runs over again soon after arming them (their root objects): it
+  // waits until each has gone back in.
+  std::vector<const char*> trapsBackIn = {};
 };
 struct DeviceRun {
   const char* level;
@@ -65,7 +70,17 @@ const std::vector<DeviceRun>& deviceRuns() {
                 {{"Right", {}},
                  {"Up", {{"Cannon 2", 7.3f, 7, 0.4f}}},
                  {"Left", {}},
-                 {"Up", {{"Cannon 1", 6.1f, 11, 2.2f}}}}}};
+                 {"Up", {{"Cannon 1", 6.1f, 11, 2.2f}}}}},
+      // Spike traps rise after the animal has run over them; their cells at the ends of slides
+      // are stops to keep off.
+      DeviceRun{"10A", {{"Right", {}}, {"Up", {}}, {"Left", {}}, {"Down", {}}}},
+      DeviceRun{"10B", {{"Right", {}}, {"Up", {}}, {"Left", {}}, {"Up", {}}, {"Left", {}}}},
+      DeviceRun{
+          "10C",
+          {{"Down", {}}, {"Right", {}}, {"Down", {}}, {"Left", {}}, {"Down", {}}, {"Right", {}}, {"Up", {}}}},
+      // Traps with low walls, whose spikes shoot across the cell, among the plain ones.
+      DeviceRun{"11A", {{"Down", {}}, {"Left", {}}, {"Up", {}}, {"Right", {}}}},
+      DeviceRun{"11B", {{"Left", {}}, {"Down", {}}, {"Right", {}}, {"Up", {}}, {"Left", {}}, {"Up", {}}}}};
   return runs;
 }
 
@@ -120,12 +135,13 @@ class LevelRunTest : public ::testing::Test {
     EXPECT_FALSE(GameManager::instance->dead) << level;
   }
 
-  // The deadly moving parts of a device in play: its shown descendants tagged "Damage" (a saw's
-  // blade, a cannon's blades in flight).
+  // The moving parts of a device in play: its shown descendants tagged "Damage" (a saw's blade,
+  // a cannon's blades in flight) or carrying a waterfall's safe zone (its bale).
   static void movingParts(const SceneObject& object, std::vector<const SceneObject*>& parts) {
     for (const auto& child : object.children()) {
       if (!child->activeInHierarchy()) continue;
-      if (child->tag() == "Damage") parts.push_back(child.get());
+      if (child->tag() == "Damage" || child->getComponent<MecanicWatherFallChild>())
+        parts.push_back(child.get());
       movingParts(*child, parts);
     }
   }
@@ -143,10 +159,21 @@ class LevelRunTest : public ::testing::Test {
       return std::hypot(at.x - spot.x, at.z - spot.z) <= spot.within;
     });
   }
-  // Steps frames until every device of `waits` stands at its spot (at most 10 seconds).
-  void waitFor(const std::vector<SafeSpot>& waits) {
+  bool trapIsIn(const char* name) {
+    SceneObject* root = engine.find(name);
+    EspinhosPassagem* trap = root ? root->getComponent<EspinhosPassagem>() : nullptr;
+    if (!trap) {
+      ADD_FAILURE() << "no spike trap " << name;
+      return true;
+    }
+    return !trap->active;
+  }
+  // Steps frames until every device of `waits` stands at its spot and every trap of `traps` is
+  // back in (at most 10 seconds).
+  void waitFor(const std::vector<SafeSpot>& waits, const std::vector<const char*>& traps = {}) {
     for (float t = 0; t < 10; t += 1.0f / 60) {
-      if (std::all_of(waits.begin(), waits.end(), [&](const SafeSpot& spot) { return standsAt(spot); }))
+      if (std::all_of(waits.begin(), waits.end(), [&](const SafeSpot& spot) { return standsAt(spot); }) &&
+          std::all_of(traps.begin(), traps.end(), [&](const char* trap) { return trapIsIn(trap); }))
         return;
       engine.frame(1.0f / 60);
     }
@@ -161,7 +188,7 @@ class LevelRunTest : public ::testing::Test {
     for (const TimedSwipe& swipe : plan.swipes) keys.push_back(swipe.key);
     EXPECT_EQ(keys, levelSolution(level)) << "the run no longer follows the fewest moves";
     for (const TimedSwipe& swipe : plan.swipes) {
-      waitFor(swipe.waits);
+      waitFor(swipe.waits, swipe.trapsBackIn);
       player.keys.push_back(swipe.key);
       untilAtRest();
       ASSERT_FALSE(GameManager::instance->dead) << level << ": killed on the swipe " << swipe.key;

@@ -31,7 +31,16 @@ class KeyPress : public InputSource {
   }
 };
 
-// The nine level scenes of the game, played headless from the real content.
+// The last level scene of the build list ("FasesOficiais - 5C"...).
+std::string lastLevelScene() {
+  std::ifstream in(std::filesystem::path(BARNSLIDE_CONTENT_DIR) / "build.json");
+  std::string last;
+  for (const auto& scene : nlohmann::json::parse(in)["scenes"])
+    if (scene.get<std::string>().rfind("FasesOficiais - ", 0) == 0) last = scene.get<std::string>();
+  return last;
+}
+
+// The level scenes of the game, played headless from the real content.
 class LevelScenesTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override { dataDir = setUpHeadlessGame(engine, BARNSLIDE_CONTENT_DIR, "levels"); }
@@ -68,15 +77,16 @@ TEST_P(LevelScenesTest, LoadsAndBuildsAPlayableLevel) {
   GameManager* manager = GameManager::instance.get();
   ASSERT_TRUE(manager);
   EXPECT_EQ(manager->actualScene, "FasesOficiais - " + level);
-  EXPECT_EQ(manager->actualLevel, level[0] - '0');
-  EXPECT_EQ(manager->intSubFases, level[1] - 'A' + 1);
-  // 5C is the last level for now; the end of the whole game comes with its final scene.
-  EXPECT_EQ(manager->lastLevel, level == "5C");
+  EXPECT_EQ(manager->actualLevel, std::stoi(level));
+  EXPECT_EQ(manager->intSubFases, level.back() - 'A' + 1);
+  // The last level of the build list carries the mark; the end of the whole game comes with its
+  // final scene.
+  EXPECT_EQ(manager->lastLevel, "FasesOficiais - " + level == lastLevelScene());
   EXPECT_FALSE(manager->lastLevelGame);
 
   std::vector<CoinCollectable*> coins;
   world->getComponentsInChildren(coins);
-  const size_t arraySize = level[1] == 'A' ? 8 : level[1] == 'B' ? 12 : 20;
+  const size_t arraySize = level.back() == 'A' ? 8 : level.back() == 'B' ? 12 : 20;
   EXPECT_EQ(coins.size(), side["coins"].get<size_t>());
   EXPECT_LE(coins.size(), arraySize);
   EXPECT_EQ(manager->allCoinsInLevel, static_cast<int>(coins.size()));
@@ -189,7 +199,7 @@ TEST_P(LevelScenesTest, EveryGoalShowsOverTheWallsInFrontOfIt) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelScenesTest,
                          ::testing::Values("1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B", "3C", "4A", "4B",
-                                           "4C"));
+                                           "4C", "10A", "10B", "10C", "11A", "11B"));
 
 }  // namespace
 }  // namespace barn
