@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -31,6 +32,7 @@ struct SafeSpot {
   const char* device;  // the device's root object
   float x, z;          // where the moving part must be...
   float within;        // ...to this distance, before the swipe
+  float lead = 0;      // ...this many seconds after the swipe, going on as it moves now
 };
 struct TimedSwipe {
   const char* key;
@@ -80,7 +82,55 @@ const std::vector<DeviceRun>& deviceRuns() {
           {{"Down", {}}, {"Right", {}}, {"Down", {}}, {"Left", {}}, {"Down", {}}, {"Right", {}}, {"Up", {}}}},
       // Traps with low walls, whose spikes shoot across the cell, among the plain ones.
       DeviceRun{"11A", {{"Down", {}}, {"Left", {}}, {"Up", {}}, {"Right", {}}}},
-      DeviceRun{"11B", {{"Left", {}}, {"Down", {}}, {"Right", {}}, {"Up", {}}, {"Left", {}}, {"Up", {}}}}};
+      DeviceRun{"11B", {{"Left", {}}, {"Down", {}}, {"Right", {}}, {"Up", {}}, {"Left", {}}, {"Up", {}}}},
+      DeviceRun{
+          "11C",
+          {{"Left", {}}, {"Up", {}}, {"Right", {}}, {"Down", {}}, {"Right", {}}, {"Up", {}}, {"Left", {}}}},
+      // The waterfall, crossed on its gliding bale: each crossing waits until the bale will be
+      // where the animal meets the water.
+      DeviceRun{"12A",
+                {{"Right", {}}, {"Up", {{"Waterfall", 6, 6, 0.25f, 0.25f}}}, {"Left", {}}, {"Down", {}}}},
+      DeviceRun{"12B",
+                {{"Up", {{"Waterfall", 5, 7, 0.25f, 0.35f}}},
+                 {"Right", {}},
+                 {"Down", {{"Waterfall", 6, 7, 0.25f, 0.55f}}},
+                 {"Left", {}},
+                 {"Up", {{"Waterfall", 3, 7, 0.25f, 0.05f}}}}},
+      DeviceRun{"12C",
+                {{"Right", {}},
+                 {"Up", {}},
+                 {"Left", {}},
+                 {"Up", {{"Waterfall 2", 6, 5, 0.25f, 0.05f}}},
+                 {"Right", {}},
+                 {"Up", {}},
+                 {"Left", {}},
+                 {"Up", {{"Waterfall 1", 7, 10, 0.25f, 0.05f}}}}},
+      // The waterfall among spike traps.
+      DeviceRun{"13A",
+                {{"Down", {}},
+                 {"Right", {}},
+                 {"Up", {}},
+                 {"Left", {}},
+                 {"Up", {{"Waterfall", 4, 7, 0.25f, 0.05f}}},
+                 {"Left", {}}}},
+      DeviceRun{"13B",
+                {{"Right", {}},
+                 {"Up", {}},
+                 {"Left", {}},
+                 {"Up", {{"Waterfall", 5, 10, 0.25f, 0.05f}}},
+                 {"Left", {}},
+                 {"Down", {}},
+                 {"Right", {}}}},
+      DeviceRun{"13C",
+                {{"Up", {}},
+                 {"Right", {}},
+                 {"Up", {{"Waterfall 2", 2, 5, 0.25f, 0.05f}}},
+                 {"Left", {}},
+                 {"Down", {}},
+                 {"Right", {}},
+                 {"Up", {}},
+                 {"Left", {}},
+                 {"Up", {{"Waterfall 1", 7, 10, 0.25f, 0.05f}}}}}};
   return runs;
 }
 
@@ -145,7 +195,8 @@ class LevelRunTest : public ::testing::Test {
       movingParts(*child, parts);
     }
   }
-  // Whether the device has a moving part in play and every one of them is at the spot.
+  // Whether the device has a moving part in play and every one of them is at the spot (or will
+  // be, `spot.lead` seconds on at the speed it moved over the last frame).
   bool standsAt(const SafeSpot& spot) {
     SceneObject* root = engine.find(spot.device);
     if (!root) {
@@ -155,7 +206,14 @@ class LevelRunTest : public ::testing::Test {
     std::vector<const SceneObject*> parts;
     movingParts(*root, parts);
     return !parts.empty() && std::all_of(parts.begin(), parts.end(), [&](const SceneObject* part) {
-      const Vector3 at = part->transform().position();
+      Vector3 at = part->transform().position();
+      if (spot.lead > 0) {
+        auto seen = lastSeen.find(part);
+        const Vector3 before = seen == lastSeen.end() ? at : seen->second;
+        lastSeen[part] = at;
+        if (seen == lastSeen.end()) return false;  // its motion is not known yet
+        at = at + (at - before) * (spot.lead * 60);
+      }
       return std::hypot(at.x - spot.x, at.z - spot.z) <= spot.within;
     });
   }
@@ -171,6 +229,7 @@ class LevelRunTest : public ::testing::Test {
   // Steps frames until every device of `waits` stands at its spot and every trap of `traps` is
   // back in (at most 10 seconds).
   void waitFor(const std::vector<SafeSpot>& waits, const std::vector<const char*>& traps = {}) {
+    lastSeen.clear();
     for (float t = 0; t < 10; t += 1.0f / 60) {
       if (std::all_of(waits.begin(), waits.end(), [&](const SafeSpot& spot) { return standsAt(spot); }) &&
           std::all_of(traps.begin(), traps.end(), [&](const char* trap) { return trapIsIn(trap); }))
@@ -199,6 +258,7 @@ class LevelRunTest : public ::testing::Test {
   std::filesystem::path dataDir;
   Engine engine;
   ScriptedPlayer player;
+  std::map<const SceneObject*, Vector3> lastSeen;  // where each moving part stood a frame ago
 };
 
 TEST_F(LevelRunTest, FullRunFromOneAToTwoAStoresTheProgress) {
