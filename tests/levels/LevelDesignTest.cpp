@@ -78,6 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"NoLegend", "1A", "###\n#S#\n###\n", "legend line"},
         BadSource{"OldLegend", "1A", "legend: #=wall\n###\n#S#\n###\n", "legend line"},
         BadSource{"OnlyLegend", "1A", legendLine() + "\n", "no rows"},
+        BadSource{"LetterMissingFromTheLegendLine", "1A",
+                  "legend: #=cinza50 S=start .=branco\n###\n#St\n###\n",
+                  "1A:3: column 3: 't' is missing from the legend line"},
         BadSource{"UnevenRows", "1A", source({"###", "#S##", "###"}), "1A:3: the row has 4 cells"},
         BadSource{"UnknownSymbol", "1A", source({"###", "#S?", "###"}), "1A:3: column 3: '?'"},
         BadSource{"ControlCharacter", "1A", source({"###", "#S\t", "###"}), "a control character"},
@@ -87,6 +90,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"PathInName", "../1A", source({"###", "#S#", "###"}), "not a level name"},
         BadSource{"LeadingZero", "01A", source({"###", "#S#", "###"}), "not a level name"}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+// A source written before later devices came lists a part of today's legend, and reads the same.
+TEST(LevelTextTest, ALegendLineListingPartOfTheLegendReads) {
+  std::string error;
+  auto parsed =
+      parseLevelText("legend: -=transparent .=branco #=cinza50 S=start\n###\n#S#\n#.#\n###\n", "1A", &error);
+  ASSERT_TRUE(parsed) << error;
+  EXPECT_EQ(parsed->tiles, design({"###", "#S#", "#.#", "###"}).tiles);
+}
 
 TEST(LevelTextTest, CoinCapacityFollowsTheSubStage) {
   EXPECT_EQ(coinCapacity("1A"), 8);
@@ -256,6 +268,101 @@ INSTANTIATE_TEST_SUITE_P(
         SlideCase{"OutThroughTheHole", {3, 2}, Direction::Down, SlideOutcome::Escape, {3, 0}, {}}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
+// Spike traps and the waterfall's water, as a patient player meets them:
+// y=6  #######
+// y=5  #t....#
+// y=4  #...#.#
+// y=3  #.~~~~#   (the water is open at its west end here)
+// y=2  ##....#
+// y=1  #S.t..#
+// y=0  #######
+class TimedDeviceSlideTest : public ::testing::TestWithParam<SlideCase> {
+ protected:
+  LevelDesign level = design({"#######", "#t....#", "#...#.#", "#.~~~~#", "##....#", "#S.t..#", "#######"});
+};
+
+TEST_P(TimedDeviceSlideTest, TrapsAndWaterKillOnlyWhereTheirTimingCannotBeWaitedFor) {
+  const SlideCase& c = GetParam();
+  Slide s = slide(level, c.from, c.direction);
+  EXPECT_EQ(s.outcome, c.outcome);
+  EXPECT_EQ(s.end, c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimedDeviceSlideTest,
+    ::testing::Values(
+        // The trap rises only after the animal has passed.
+        SlideCase{"OverATrap", {1, 1}, Direction::Right, SlideOutcome::Rest, {5, 1}, {}},
+        SlideCase{"ComesToRestOnATrap", {5, 5}, Direction::Left, SlideOutcome::Death, {1, 5}, {}},
+        // The bale is waited for; it glides along the row and never carries the animal.
+        SlideCase{"AcrossTheWater", {5, 1}, Direction::Up, SlideOutcome::Rest, {5, 5}, {}},
+        SlideCase{"ComesToRestInTheWater", {4, 1}, Direction::Up, SlideOutcome::Death, {4, 3}, {}},
+        SlideCase{"IntoTheWaterAlongItsRow", {1, 3}, Direction::Right, SlideOutcome::Death, {2, 3}, {}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+TEST(TimedDeviceSlideTest, TrapsAndWaterAreDrawnAndPaintedAsFloor) {
+  LevelDesign d = design({"#######", "#S.t..#", "#~~~~~#", "#T....#", "#######"});
+  EXPECT_EQ(d.at({3, 3}), Tile::Floor);
+  EXPECT_EQ(d.at({2, 2}), Tile::Floor);
+  EXPECT_EQ(paintLevel(d)->pixels(),
+            paintLevel(design({"#######", "#S....#", "#.....#", "#.....#", "#######"}))->pixels());
+  EXPECT_EQ(drawAnalysis(d, LevelAnalysis{}), "#######\n#S.t..#\n#~~~~~#\n#T....#\n#######\n");
+}
+
+// y=4  #######
+// y=3  #S.t..#
+// y=2  #~~~~~#
+// y=1  #T....#   (the low-wall trap has walls west and south of it)
+// y=0  #######
+class TimedDeviceSceneTest : public ::testing::TestWithParam<SceneCase> {};
+
+TEST_P(TimedDeviceSceneTest, TheSceneMustPlaceTheTrapsAndTheWaterfall) {
+  LevelDesign d = design({"#######", "#S.t..#", "#~~~~~#", "#T....#", "#######"});
+  const std::string scene = R"({"objects": [{"name": "World"}, )" + GetParam().devices + "]}";
+  std::string problems = joined(sceneDeviceProblems(d, scene));
+  if (GetParam().expected.empty())
+    EXPECT_EQ(problems, "");
+  else
+    EXPECT_NE(problems.find(GetParam().expected), std::string::npos) << problems;
+}
+
+const std::string kTrap = R"({"template": "templates/devices/SpikeTrap.json", "position": [3, 0, 3]})";
+const std::string kLowWallTrap =
+    R"({"template": "templates/devices/SpikeTrapWall.json", "position": [1, 0, 1], "rotation": [0, -90, 0]})";
+std::string waterfall(int x, int endA, int endB) {
+  return R"({"template": "templates/devices/Waterfall.json", "position": [)" + std::to_string(x) +
+         R"(, 0, 2], "children": [{"name": "A", "position": [)" + std::to_string(endA) +
+         R"(, 0, 0]}, {"name": "B", "position": [)" + std::to_string(endB) +
+         R"(, 0, 0]}, {"template": "templates/devices/WaterfallBale.json"}]})";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimedDeviceSceneTest,
+    ::testing::Values(
+        SceneCase{"Agrees", kTrap + ", " + kLowWallTrap + ", " + waterfall(3, -2, 2), ""},
+        SceneCase{"LowWallAgainstTheSouthWall",
+                  kTrap + R"(, {"template": "templates/devices/SpikeTrapWall.json", "position": [1, 0, 1],
+                               "rotation": [0, 180, 0]}, )" +
+                      waterfall(3, 2, -2),
+                  ""},
+        SceneCase{"NoTrap", kLowWallTrap + ", " + waterfall(3, -2, 2),
+                  "the scene has no spike trap at (3, 3)"},
+        SceneCase{"PlainTrapForALowWall",
+                  kTrap + R"(, {"template": "templates/devices/SpikeTrap.json", "position": [1, 0, 1]}, )" +
+                      waterfall(3, -2, 2),
+                  "places a spike trap at (1, 1) that the source lacks"},
+        // Unturned, its wall would stand on the water's side.
+        SceneCase{"LowWallFacingAway",
+                  kTrap +
+                      R"(, {"template": "templates/devices/SpikeTrapWall.json", "position": [1, 0, 1]}, )" +
+                      waterfall(3, -2, 2),
+                  "the low-wall spike trap at (1, 1) is not turned to stand against a wall"},
+        SceneCase{"WaterfallOneCellOff", kTrap + ", " + kLowWallTrap + ", " + waterfall(4, -2, 2),
+                  "places a waterfall water cell at (6, 2) that the source lacks"},
+        SceneCase{"BaleShortOfAnEnd", kTrap + ", " + kLowWallTrap + ", " + waterfall(3, -2, 1),
+                  "the waterfall over (1, 2) needs its markers A and B on the two end cells of its water"}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
 // --- Solving ------------------------------------------------------------------------------
 
 struct SolveCase {
@@ -377,6 +484,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "9 coins; its sub-stage holds 1 to 8"},
         Breakage{"NoCoins", {{{4, 1}, '.'}, {{1, 3}, '.'}, {{7, 5}, '.'}}, "1C", "0 coins"},
         Breakage{"CoinOffEveryPath", {{{3, 8}, 'c'}}, "1A", "the coin at (3, 4) lies on no safe slide"},
+        // Spike traps and water are hazards of their own.
+        Breakage{"TrapsInsteadOfSpikes",
+                 {{{1, 10}, '.'}, {{1, 9}, 't'}},
+                 "1A",
+                 "no swipe ever runs onto the spikes"},
+        Breakage{"LowWallTrapInTheOpen",
+                 {{{3, 7}, 'T'}},
+                 "1A",
+                 "the low-wall trap at (3, 5) has no wall to stand against"},
+        Breakage{"WaterTooShort",
+                 {{{1, 8}, '#'}, {{2, 8}, '~'}, {{3, 8}, '~'}, {{4, 8}, '~'}, {{5, 8}, '~'}, {{6, 8}, '#'}},
+                 "1A",
+                 "the water from (2, 4) is 4 cells long; a waterfall's strip is 5"},
+        Breakage{"WaterOpenAtAnEnd",
+                 {{{1, 8}, '~'}, {{2, 8}, '~'}, {{3, 8}, '~'}, {{4, 8}, '~'}, {{5, 8}, '~'}},
+                 "1A",
+                 "the water from (1, 4) to (5, 4) needs a wall at each end of its row"},
         // A dead-end beside the start whose only way out runs back onto the spikes.
         Breakage{"DeadEndBesideTheSpikes",
                  {{{7, 9}, '#'}, {{7, 11}, '#'}},

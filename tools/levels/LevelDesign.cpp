@@ -569,7 +569,7 @@ constexpr DeviceTemplate kDeviceTemplates[] = {
     {DeviceKind::Reflector, "templates/devices/ReflectCannon.json", "reflector"},
     {DeviceKind::SpikeTrap, "templates/devices/SpikeTrap.json", "spike trap"},
     {DeviceKind::SpikeTrapWall, "templates/devices/SpikeTrapWall.json", "low-wall spike trap"},
-    {DeviceKind::Water, "templates/devices/Waterfall.json", "waterfall's water"},
+    {DeviceKind::Water, "templates/devices/Waterfall.json", "waterfall water cell"},
 };
 
 const char* deviceName(DeviceKind kind) {

@@ -43,7 +43,6 @@ bool killsOnEntry(const LevelDesign& design, Cell cell, Direction direction) {
 
 std::vector<std::string> trapAndWaterProblems(const LevelDesign& design) {
   std::vector<std::string> problems;
-  if (killsAtRest(design, design.start)) problems.push_back("the animal starts on a trap or in the water");
   for (const PlacedDevice& device : design.devices) {
     if (device.kind != DeviceKind::SpikeTrapWall) continue;
     const bool backed = std::any_of(kDirections.begin(), kDirections.end(), [&](Direction d) {

@@ -33,9 +33,9 @@ bool killsAtRest(const LevelDesign& design, Cell cell);
 // Whether it dies sliding into `cell` heading `direction`.
 bool killsOnEntry(const LevelDesign& design, Cell cell, Direction direction);
 
-// What keeps the traps and water of a design from working, one line each: the start on a trap or
-// in the water, a low-wall trap with no wall to stand against, water that is not one waterfall's
-// strip (a run of five cells along a row, with walls at both of its ends).
+// What keeps the traps and water of a design from working, one line each: a low-wall trap with no
+// wall to stand against, water that is not one waterfall's strip (a run of five cells along a row,
+// with walls at both of its ends).
 std::vector<std::string> trapAndWaterProblems(const LevelDesign& design);
 
 // The world cells the waterfall whose copy stands at `centre` covers, west to east.
