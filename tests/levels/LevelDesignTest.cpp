@@ -127,17 +127,21 @@ struct SceneCase {
   std::string expected;  // part of the problems; empty: none
 };
 
+void expectSceneProblems(const LevelDesign& d, const SceneCase& c) {
+  const std::string scene = R"({"objects": [{"name": "World"}, )" + c.devices + "]}";
+  std::string problems = joined(sceneDeviceProblems(d, scene));
+  if (c.expected.empty())
+    EXPECT_EQ(problems, "");
+  else
+    EXPECT_NE(problems.find(c.expected), std::string::npos) << problems;
+}
+
 class SceneDeviceTest : public ::testing::TestWithParam<SceneCase> {};
 
 TEST_P(SceneDeviceTest, TheSceneMustPlaceTheSourcesDevices) {
   // A cannon at (3, 2) firing north and a reflector at (3, 4) above it.
   LevelDesign d = design({"#######", "#S....#", "#..R..#", "#.....#", "#..^..#", "#.....#", "#######"});
-  const std::string scene = R"({"objects": [{"name": "World"}, )" + GetParam().devices + "]}";
-  std::string problems = joined(sceneDeviceProblems(d, scene));
-  if (GetParam().expected.empty())
-    EXPECT_EQ(problems, "");
-  else
-    EXPECT_NE(problems.find(GetParam().expected), std::string::npos) << problems;
+  expectSceneProblems(d, GetParam());
 }
 
 const std::string kNorthCannon =
@@ -249,12 +253,15 @@ class SlideTest : public ::testing::TestWithParam<SlideCase> {
   LevelDesign level = design({"#######", "#..c.G#", "#.#...#", "#Sc..x#", "###-###"});
 };
 
-TEST_P(SlideTest, StopsDiesWinsOrLeaves) {
-  const SlideCase& c = GetParam();
+void expectSlide(const LevelDesign& level, const SlideCase& c) {
   Slide s = slide(level, c.from, c.direction);
   EXPECT_EQ(s.outcome, c.outcome);
   EXPECT_EQ(s.end, c.end);
   EXPECT_EQ(s.coins, c.coins);
+}
+
+TEST_P(SlideTest, StopsDiesWinsOrLeaves) {
+  expectSlide(level, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -282,10 +289,7 @@ class TimedDeviceSlideTest : public ::testing::TestWithParam<SlideCase> {
 };
 
 TEST_P(TimedDeviceSlideTest, TrapsAndWaterKillOnlyWhereTheirTimingCannotBeWaitedFor) {
-  const SlideCase& c = GetParam();
-  Slide s = slide(level, c.from, c.direction);
-  EXPECT_EQ(s.outcome, c.outcome);
-  EXPECT_EQ(s.end, c.end);
+  expectSlide(level, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -318,12 +322,7 @@ class TimedDeviceSceneTest : public ::testing::TestWithParam<SceneCase> {};
 
 TEST_P(TimedDeviceSceneTest, TheSceneMustPlaceTheTrapsAndTheWaterfall) {
   LevelDesign d = design({"#######", "#S.t..#", "#~~~~~#", "#T....#", "#######"});
-  const std::string scene = R"({"objects": [{"name": "World"}, )" + GetParam().devices + "]}";
-  std::string problems = joined(sceneDeviceProblems(d, scene));
-  if (GetParam().expected.empty())
-    EXPECT_EQ(problems, "");
-  else
-    EXPECT_NE(problems.find(GetParam().expected), std::string::npos) << problems;
+  expectSceneProblems(d, GetParam());
 }
 
 const std::string kTrap = R"({"template": "templates/devices/SpikeTrap.json", "position": [3, 0, 3]})";
