@@ -73,10 +73,12 @@ const std::vector<DeviceRun>& deviceRuns() {
                  {"Up", {{"Cannon 2", 7.3f, 7, 0.4f}}},
                  {"Left", {}},
                  {"Up", {{"Cannon 1", 6.1f, 11, 2.2f}}}}},
-      // Spike traps rise after the animal has run over them; their cells at the ends of slides
-      // are stops to keep off.
+      // Spike traps rise after the animal has run over them: coming back over one soon after, the
+      // swipe waits until it is back in. Their cells at the ends of slides are stops to keep off.
       DeviceRun{"10A", {{"Right", {}}, {"Up", {}}, {"Left", {}}, {"Down", {}}}},
-      DeviceRun{"10B", {{"Right", {}}, {"Up", {}}, {"Left", {}}, {"Up", {}}, {"Left", {}}}},
+      DeviceRun{
+          "10B",
+          {{"Right", {}}, {"Up", {}}, {"Right", {}}, {"Down", {}}, {"Left", {}, {"Trap 1"}}, {"Up", {}}}},
       DeviceRun{
           "10C",
           {{"Down", {}}, {"Right", {}}, {"Down", {}}, {"Left", {}}, {"Down", {}}, {"Right", {}}, {"Up", {}}}},
