@@ -79,9 +79,15 @@ const std::vector<DeviceRun>& deviceRuns() {
       DeviceRun{
           "10B",
           {{"Right", {}}, {"Up", {}}, {"Right", {}}, {"Down", {}}, {"Left", {}, {"Trap 1"}}, {"Up", {}}}},
-      DeviceRun{
-          "10C",
-          {{"Down", {}}, {"Right", {}}, {"Down", {}}, {"Left", {}}, {"Down", {}}, {"Right", {}}, {"Up", {}}}},
+      // 10C: a saw shuttles across the way down.
+      DeviceRun{"10C",
+                {{"Down", {}},
+                 {"Right", {}},
+                 {"Down", {{"Saw", 2, 7, 0.3f}}},
+                 {"Left", {}},
+                 {"Down", {}},
+                 {"Right", {}},
+                 {"Up", {}}}},
       // Traps with low walls, whose spikes shoot across the cell, among the plain ones.
       DeviceRun{"11A", {{"Down", {}}, {"Left", {}}, {"Up", {}}, {"Right", {}}}},
       DeviceRun{"11B", {{"Left", {}}, {"Down", {}}, {"Right", {}}, {"Up", {}}, {"Left", {}}, {"Up", {}}}},
