@@ -113,7 +113,7 @@ const std::vector<DeviceRun>& deviceRuns() {
                  {"Up", {}},
                  {"Left", {}},
                  {"Up", {{"Waterfall 1", 7, 10, 0.25f, 0.05f}}}}},
-      // The waterfall among spike traps.
+      // The waterfall among spike traps; in 13C a saw shuttles across the way to the goal.
       DeviceRun{"13A",
                 {{"Down", {}},
                  {"Right", {}},
@@ -138,7 +138,7 @@ const std::vector<DeviceRun>& deviceRuns() {
                  {"Right", {}},
                  {"Up", {}},
                  {"Left", {}},
-                 {"Up", {{"Waterfall 1", 7, 10, 0.25f, 0.05f}}}}}};
+                 {"Up", {{"Waterfall 1", 7, 10, 0.25f, 0.05f}, {"Saw", 1, 12, 3.0f}}}}}};
   return runs;
 }
 
