@@ -118,7 +118,7 @@ TEST(AlienDesignTest, AShorterLegendLineReadsWhenItListsWhatTheRowsUse) {
   };
   for (const Case& c :
        {Case{"legend: #=cinza50 S=start", ""}, Case{"legend: .=branco #=cinza50 a=alien S=start", ""},
-        Case{"legend: #=cinza50", "'S' is missing from the source's legend line"},
+        Case{"legend: #=cinza50", "'S' is missing from the legend line"},
         Case{"legend: #=cinza50 S=start a=monster", "legend line"},
         Case{"legend: #=cinza50  S=start", "legend line"}, Case{"legend:", "legend line"}}) {
     SCOPED_TRACE(c.line);
