@@ -188,6 +188,11 @@ void GameManager::LoadStringsPlay() {
     default:
       break;
   }
+  // The tutorial and challenge scenes are played outside the numbered levels: a restart or a
+  // death there plays the same scene again, not a numbered level.
+  const std::string& playing = engine().activeScene().name();
+  if (!playing.empty() && playing.rfind(kScenePrefix, 0) != 0 && engine().isInBuildList(playing))
+    actualScene = reloadFase = playing;
 }
 
 void GameManager::ActiveHardObjects() {
