@@ -43,7 +43,7 @@ void FaseChalTutorial::onStart() {
 
 void FaseChalTutorial::onUpdate() {
   const Vector3 now = object().transform().position();
-  if (now.x == myPosition.x && now.z == myPosition.y) return;
+  if (samePosition({now.x, 0, now.z}, {myPosition.x, 0, myPosition.y})) return;
   // The bar comes back at the first move whatever the level: a level that does not clear the
   // title still needs its buttons.
   if (UIManager* hud = UIManager::instance.get()) show(hud->uiInGame, true);

@@ -1,5 +1,7 @@
 #include "ui/TutorialPlayer.h"
 
+#include <cmath>
+
 #include "platform/animation/Animator.h"
 
 namespace barn {
@@ -24,12 +26,14 @@ void TutorialPlayer::ActiveTutorial() {
 void TutorialPlayer::onUpdate() {
   if (!desabledTutorial) return;
   const Vector3 position = object().transform().position();
-  if (blActiveTutorial && blActiveTutorialOne && position.z != myPosition.y) {
+  // Positions are the same when closer than the grid's tolerance: the body's position comes
+  // back from the physics a rounding step off.
+  if (blActiveTutorial && blActiveTutorialOne && std::fabs(position.z - myPosition.y) >= kPositionEpsilon) {
     if (anTutorial) anTutorial->play("TutorialEmpty");
     if (desabledLoad) desabledLoad->setActive(false);
     blActiveTutorialOne = false;
   }
-  if (position.x != myPosition.x) {
+  if (std::fabs(position.x - myPosition.x) >= kPositionEpsilon) {
     if (uiTutorial) uiTutorial->setActive(false);
     desabledTutorial = false;
   }
