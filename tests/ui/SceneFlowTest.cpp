@@ -194,6 +194,17 @@ TEST_P(EndPopUpTest, EndOfGamePopUpReturnsToTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(BothPopUps, EndPopUpTest, ::testing::Bool());
 
+// The level's settings panel has the way back to the menu.
+TEST_F(SceneFlowTest, TheLevelsMenuControlOpensTheMenu) {
+  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - 1B"));
+  run(1.0f);
+  tap("Level Managers/HUD/InGame/TopBar/Settings");
+  run(0.5f);
+  tap("Level Managers/HUD/Panels/Settings/Window/Card/Menu");
+  run(0.2f);
+  EXPECT_EQ(scene(), "Menu");
+}
+
 // A new player reaches the first level from the logo with touches alone; the level opens
 // under its title, which gives way to the in-game bar at the first move.
 TEST_F(SceneFlowTest, FromTheLogoIntoTheFirstLevelWithTouchesAlone) {
