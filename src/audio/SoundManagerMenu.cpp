@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "audio/SOSoundManager.h"
+#include "audio/SoundManager.h"
 #include "persistence/JsonLoad.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -72,7 +73,16 @@ void SoundManagerMenu::onStart() {
   SoundActive(music);
   SfxActive(effects);
   ValorToggle();
+  if (SoundManager* levels = SoundManager::instance.get())
+    if (AudioSource* levelMusic = levels->asMusic.get(); levelMusic && levelMusic->isPlaying()) {
+      levelMusic->pause();
+      heldLevelMusic_ = Ref<AudioSource>(levelMusic);
+    }
   PlayMusic();
+}
+
+void SoundManagerMenu::onDestroy() {
+  if (AudioSource* music = heldLevelMusic_.get()) music->unPause();
 }
 
 void SoundManagerMenu::SoundActive(bool active) {

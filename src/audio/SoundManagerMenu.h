@@ -13,7 +13,8 @@ class Toggle;
 // The menu's sound: its tune (the shop's tune while the shop is open), the test sound of the
 // effects switch, the sounds of the small menu animations and of the clouds, and the menu's music
 // and effects switches. The music switch is kept in the preference "Music" (0 on, 1 off), the
-// effects switch in the save record's sfxActive, so both outlast a restart.
+// effects switch in the save record's sfxActive, so both outlast a restart. The levels' music
+// (kept across scenes by the sound manager) is held while the menu is open.
 class SoundManagerMenu : public Component {
  public:
   static inline Ref<SoundManagerMenu> instance;
@@ -47,6 +48,11 @@ class SoundManagerMenu : public Component {
 
   void onCreate() override;
   void onStart() override;
+  void onDestroy() override;
+
+ private:
+  // The levels' music, kept playing across scenes, waits while the menu plays its own tune.
+  Ref<AudioSource> heldLevelMusic_;
 };
 
 }  // namespace barn

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio/SOSoundManager.h"
+#include "audio/SoundManager.h"
 #include "audio/SoundManagerMenu.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/content/AssetStore.h"
@@ -120,6 +121,23 @@ TEST_F(MenuAudioTest, TheShopTuneAndBack) {
   EXPECT_EQ(music.phase(), AudioSource::Phase::Waiting);
   run(0.3f);
   EXPECT_EQ(music.playingClip(), sound().acMenuMusic);
+}
+
+// Back in the menu from a level, the levels' music waits under the menu's tune, and goes on in
+// the next level.
+TEST_F(MenuAudioTest, TheLevelsMusicWaitsWhileTheMenuIsOpen) {
+  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - 1A"));
+  run(0.5f);
+  ASSERT_TRUE(SoundManager::instance);
+  AudioSource& levelMusic = *SoundManager::instance->asMusic;
+  ASSERT_TRUE(levelMusic.isPlaying());
+  ASSERT_TRUE(engine.loadSceneNow("Menu"));
+  run(0.2f);
+  EXPECT_TRUE(levelMusic.isPaused());
+  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - 1B"));
+  run(0.2f);
+  EXPECT_TRUE(levelMusic.isPlaying());
+  EXPECT_FALSE(levelMusic.isPaused());
 }
 
 // The menu's opening plays its micro-animation and cloud sounds on their own sources.

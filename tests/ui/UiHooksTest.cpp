@@ -6,6 +6,7 @@
 #include "persistence/JsonLoad.h"
 #include "persistence/SOLogoHoofrun.h"
 #include "persistence/TimeTransistorSO.h"
+#include "platform/animation/Animator.h"
 #include "platform/content/AssetStore.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/ui/Graphic.h"
@@ -96,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, SkipOfferTest,
                                            SkipOfferCase{"NoContinue", false, 5, false}),
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
-// The count-up that the win panel's animation starts and the rewarded video pay the level's
-// coins once between them, however often the hook fires.
+// The win card's clip after the rewarded video counts the coins up; the video and the count-up
+// pay the level's coins once between them, however often the hook fires.
 TEST_F(UiHooksTest, DoublingPaysOnceWhicheverWayItComes) {
   ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - 1A"));
   run(0.2f);
@@ -106,9 +107,12 @@ TEST_F(UiHooksTest, DoublingPaysOnceWhicheverWayItComes) {
   manager.allCoinsInLevel = 3;
   manager.actualCoinsInLevel = 3;
   manager.DoubleCoins();  // the video's reward
-  hudHooks().WinIenumAnimTextCoins();
-  run(0.05f);
-  hudHooks().WinIenumAnimTextCoins();
+  SceneObject& card = at("Level Managers/HUD/Panels/WinHud/Card");
+  at("Level Managers/HUD/Panels/WinHud").setActive(true);  // the win panel is open
+  card.getComponent<Animator>()->play("WinButtonAdsDesabilited");
+  run(0.1f);
+  EXPECT_EQ(manager.actualCoinsInLevel, 4) << "the clip started the count-up";
+  card.getComponent<DesabledAnimator>()->WinIenumAnimTextCoins();
   run(0.5f);
   EXPECT_EQ(JsonLoad::instance->valores.actualCoins, 13);
   EXPECT_EQ(manager.actualCoinsInLevel, 6);
