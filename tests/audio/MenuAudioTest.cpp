@@ -76,6 +76,11 @@ TEST_F(MenuAudioTest, SwitchesAreRememberedAcrossRestarts) {
   EXPECT_FLOAT_EQ(source("Sfx").volume, 0);
   EXPECT_TRUE(at(kCard + "Music/MusicOff").activeSelf());
   openSettings();
+  tap(kCard + "Sound/SfxOff");
+  run(0.1f);
+  EXPECT_EQ(source("Sfx").playingClip(), sound().acSfxTest) << "switching effects on plays the test sound";
+  tap(kCard + "Sound/SfxOn");
+  run(0.1f);
   tap(kCard + "Music/MusicOff");
   run(0.1f);
   EXPECT_EQ(storage().getInt("Music"), 0);
