@@ -4,6 +4,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <unistd.h>
@@ -19,9 +20,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The game's content with a build of twenty levels: levels 6 to 20 play the scenes of level 1
-// under their own names, so the menu can be tried against the whole game's length whatever the
-// levels the build holds today.
+// The game's content with a build of twenty levels and a menu that implements twenty: the
+// levels the build lacks play the scenes of level 1 under their own names, so the menu can be
+// tried against the whole game's length whatever the levels the build holds today.
 class TwentyLevelMenuTest : public MenuFixture {
  protected:
   static void SetUpTestSuite() {
@@ -30,19 +31,25 @@ class TwentyLevelMenuTest : public MenuFixture {
     fs::copy(BARNSLIDE_CONTENT_DIR, folder(), fs::copy_options::recursive);
     nlohmann::ordered_json build;
     std::ifstream(folder() / "build.json") >> build;
-    nlohmann::ordered_json scenes = nlohmann::ordered_json::array();
-    for (const auto& name : build["scenes"]) {
-      scenes.push_back(name);
-      if (name != "FasesOficiais - 5C") continue;
-      for (int level = 6; level <= 20; ++level)
-        for (char subStage : {'A', 'B', 'C'}) {
-          const std::string scene = "FasesOficiais - " + std::to_string(level) + subStage;
-          scenes.push_back(scene);
-          build["paths"][scene] = std::string("scenes/FasesOficiais - 1") + subStage + ".json";
-        }
-    }
-    build["scenes"] = scenes;
+    // Every level from 1 to 20 that the build lacks is added, playing level 1's scenes.
+    std::set<std::string> built;
+    for (const auto& name : build["scenes"]) built.insert(name.get<std::string>());
+    for (int level = 1; level <= 20; ++level)
+      for (char subStage : {'A', 'B', 'C'}) {
+        const std::string scene = "FasesOficiais - " + std::to_string(level) + subStage;
+        if (built.count(scene)) continue;
+        build["scenes"].push_back(scene);
+        build["paths"][scene] = std::string("scenes/FasesOficiais - 1") + subStage + ".json";
+      }
     std::ofstream(folder() / "build.json") << build.dump(2);
+    // The menu of that build: twenty levels implemented.
+    nlohmann::ordered_json menu;
+    std::ifstream(folder() / "scenes/Menu.json") >> menu;
+    for (auto& object : menu["objects"])
+      if (object["name"] == "Menu")
+        for (auto& component : object["components"])
+          if (component["type"] == "SceneMenuScenes") component["fields"]["fasesImplement"] = 20;
+    std::ofstream(folder() / "scenes/Menu.json") << menu.dump(1);
   }
   static void TearDownTestSuite() { fs::remove_all(folder()); }
   static fs::path& folder() {
