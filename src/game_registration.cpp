@@ -45,15 +45,23 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "player/PlayerControl.h"
 #include "player/TriggerPlayer.h"
+#include "shop/AlinhamentoTop.h"
+#include "shop/CardShop.h"
+#include "shop/FixedHudMenu.h"
+#include "shop/LojaRise.h"
+#include "shop/MissionManagerMenu.h"
 #include "shop/ShopSistem.h"
+#include "shop/SkinMenuManager.h"
 #include "ui/AnimationSceneLogo.h"
 #include "ui/ButtonURLRedirect.h"
 #include "ui/DesabledAnimator.h"
+#include "ui/HoldButton.h"
 #include "ui/HudShortcuts.h"
 #include "ui/LevelsManager.h"
 #include "ui/MenuSettings.h"
 #include "ui/SceneMenuScenes.h"
 #include "ui/SceneMenuScenesAnim.h"
+#include "ui/ScrollContentFollow.h"
 #include "ui/UIManager.h"
 #include "ui/UsableWhilePlaying.h"
 #include "ui/WinStars.h"
@@ -76,6 +84,14 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addAsset<SOSoundManager>("SOSoundManager");
   registry.addComponent<SoundManager>("SoundManager");
   registry.addComponent<ShopSistem>("ShopSistem");
+  registry.addComponent<CardShop>("CardShop");
+  registry.addComponent<SkinMenuManager>("SkinMenuManager");
+  registry.addComponent<AlinhamentoTop>("AlinhamentoTop");
+  registry.addComponent<LojaRise>("LojaRise");
+  registry.addComponent<FixedHudMenu>("FixedHudMenu");
+  registry.addComponent<MissionManagerMenu>("MissionManagerMenu");
+  registry.addComponent<HoldButton>("HoldButton");
+  registry.addComponent<ScrollContentFollow>("ScrollContentFollow");
   registry.addComponent<LevelLoader>("LevelLoader");
   registry.addComponent<CameraHandlerV1>("CameraHandlerV1");
   registry.addComponent<UIManager>("UIManager");
