@@ -122,7 +122,7 @@ def eyes(x, y, z, radius, color):
 HEADS = {
     "pig": {"centre": (0, 0.47, 0.34), "top": 0.68, "front": 0.53, "width": 0.48, "neck": (0, 0.4, 0.16)},
     "cow": {"centre": (0, 0.6, 0.42), "top": 0.8, "front": 0.62, "width": 0.44, "neck": (0, 0.5, 0.22)},
-    "sheep": {"centre": (0, 0.55, 0.4), "top": 0.74, "front": 0.58, "width": 0.34, "neck": (0, 0.46, 0.2)},
+    "sheep": {"centre": (0, 0.55, 0.52), "top": 0.74, "front": 0.68, "width": 0.34, "neck": (0, 0.46, 0.3)},
     "chick": {"centre": (0, 0.62, 0.12), "top": 0.86, "front": 0.34, "width": 0.4, "neck": (0, 0.46, 0.06)},
 }
 
@@ -177,14 +177,14 @@ def body_sheep(p):
         for z in (-0.28, 0, 0.26):
             parts.append(part("sphere", (x, 0.62 + 0.03 * ((x == 0) + (z == 0)), z), wool, radius=0.17, segments=8))
     parts += [
-        part("roundedBox", (0, 0.55, 0.42), p["second"], size=[0.28, 0.3, 0.3], radius=0.12, segments=3),
-        part("sphere", (0, 0.72, 0.38), wool, radius=0.13, segments=8),
-        part("sphere", (-0.04, 0.5, 0.58), p["dark"], radius=0.02, segments=6),
-        part("sphere", (0.04, 0.5, 0.58), p["dark"], radius=0.02, segments=6),
+        part("roundedBox", (0, 0.55, 0.52), p["second"], size=[0.28, 0.3, 0.3], radius=0.12, segments=3),
+        part("sphere", (0, 0.72, 0.46), wool, radius=0.12, segments=8),
+        part("sphere", (-0.04, 0.5, 0.68), p["dark"], radius=0.02, segments=6),
+        part("sphere", (0.04, 0.5, 0.68), p["dark"], radius=0.02, segments=6),
     ]
-    parts += eyes(0.08, 0.6, 0.55, 0.036, p["eye"])
+    parts += eyes(0.08, 0.6, 0.65, 0.036, p["eye"])
     for sx, tilt in ((-0.2, 60), (0.2, -60)):
-        parts.append(dict(part("sphere", (sx, 0.6, 0.4), p["second"], radius=1, segments=10), scale=[0.1, 0.035, 0.06],
+        parts.append(dict(part("sphere", (sx, 0.6, 0.5), p["second"], radius=1, segments=10), scale=[0.1, 0.035, 0.06],
                           rotation=[0, 0, tilt / 4]))
     parts += legs(0.16, 0.18, -0.24, 0.24, 0.05, p["second"], p["dark"])
     return parts
@@ -586,10 +586,14 @@ def main():
                 write_json("audio/skins/%sWin.json" % name, win_sound(kind, look))
                 write_json("audio/skins/%sShock.json" % name, shock_sound(kind, look))
                 write_json("assets/skins/Skin%d.json" % number, skin_asset(number, animal, look))
+            if "--no-pictures" in sys.argv:
+                continue
             back = ACCENTS[look]["back"]
             write_png("sprites/skins/%s.png" % name, portrait(kind, look, p, back))
             write_png("sprites/skins/%sLocked.png" % name, portrait(kind, look, p, back, locked=True))
             print("skin", number, name)
+    if "--no-pictures" in sys.argv:
+        return
     # The first three pigs: pink, spotted, golden.
     firsts = [("PigPink", PALETTES["pig"], "#ffe1ea"),
               ("PigSpotted", {"body": "#fff0e4", "second": "#f7b7a3", "detail": "#a34462", "dark": "#4a3026"},
