@@ -54,7 +54,7 @@ void FixedHudMenu::onUpdate() {
     restoreStartingSizes();
     Adapt();
   }
-  if (engine().input().keyDown("F8")) Adapt();
+  if (engine().settings().developer && engine().input().keyDown("F8")) Adapt();
 }
 
 void FixedHudMenu::rememberStartingSizes() {

@@ -11,8 +11,9 @@ namespace barn {
 // Fits the menu's scrolling panels (the level list, the selection screen's animal row and its
 // four skin rows) to the screen: every panel takes the screen's width and each scrolling
 // content is shortened by an amount chosen by the screen's height class. Runs before the first
-// frame and again whenever the window changes size (from the contents' starting sizes); F8
-// runs it once more on the current sizes, as a layout check. Sizes never go below 0.
+// frame and again whenever the window changes size (from the contents' starting sizes); in a
+// developer run F8 runs it once more on the current sizes, as a layout check. Sizes never go
+// below 0.
 class FixedHudMenu : public Component {
  public:
   Ref<RectTransform> rectTrasnformFases;

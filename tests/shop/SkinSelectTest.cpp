@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "shop/LojaRise.h"
 #include "shop/SkinMenuManager.h"
 #include "support/MenuFixture.h"
+#include "support/ScriptedPlayer.h"
 
 namespace barn {
 namespace {
@@ -255,26 +258,52 @@ TEST_F(MenuFixture, TheLevelListTakesTheScreenAndItsContentShrinksByTheHeightCla
   }
 }
 
-TEST_F(MenuFixture, F8ShrinksAgainButNeverBelowNothing) {
-  engine.screen() = {1080, 1920};
-  ASSERT_TRUE(engine.loadSceneNow("Menu"));
-  run(1 / 60.f);
-  RectTransform& content = *at("SkinSelect/Window/Animals/Content").getComponent<RectTransform>();
-  const float first = content.sizeDelta.x;
-  player.keys.push_back("F8");
-  run(2 / 60.f);
-  EXPECT_FLOAT_EQ(content.sizeDelta.x, first - 1000);
-  for (int press = 0; press < 8; ++press) {
-    player.keys.push_back("F8");
-    run(2 / 60.f);
+// F8 is a developer's layout check: players never meet it.
+class MenuLayoutKeyTest : public ::testing::TestWithParam<bool> {
+ protected:
+  EngineSettings settings() const {
+    EngineSettings chosen;
+    chosen.developer = GetParam();
+    return chosen;
   }
-  EXPECT_FLOAT_EQ(content.sizeDelta.x, 0);
+  void SetUp() override {
+    dataDir = setUpHeadlessGame(engine, BARNSLIDE_CONTENT_DIR, "menulayout");
+    engine.setInputSource(&player);
+    engine.screen() = {1080, 1920};
+    ASSERT_TRUE(engine.loadSceneNow("Menu"));
+    engine.frame(1 / 60.f);
+  }
+  void TearDown() override { removeDataFolder(dataDir); }
+  void pressF8() {
+    player.keys.push_back("F8");
+    engine.frame(1 / 60.f);
+    engine.frame(1 / 60.f);
+  }
+  RectTransform& content(const std::string& path) {
+    for (auto& root : engine.activeScene().roots())
+      if (root->name() == "SkinSelect") return *root->find("Window/" + path)->getComponent<RectTransform>();
+    throw std::runtime_error("the menu has no selection screen");
+  }
+
+  Engine engine{settings()};
+  ScriptedPlayer player;
+  std::filesystem::path dataDir;
+};
+
+TEST_P(MenuLayoutKeyTest, F8ShrinksAgainInDeveloperRunsButNeverBelowNothing) {
+  RectTransform& animals = content("Animals/Content");
+  const float first = animals.sizeDelta.x;
+  pressF8();
+  EXPECT_FLOAT_EQ(animals.sizeDelta.x, GetParam() ? first - 1000 : first);
+  for (int press = 0; press < 8; ++press) pressF8();
+  EXPECT_FLOAT_EQ(animals.sizeDelta.x, GetParam() ? 0 : first);
   for (const char* animal : {"Wubbo", "Kestrum", "Zarela", "Nuvi"})
-    EXPECT_GE(at(std::string("SkinSelect/Window/Skins") + animal + "/Content")
-                  .getComponent<RectTransform>()
-                  ->sizeDelta.x,
-              0);
+    EXPECT_GE(content(std::string("Skins") + animal + "/Content").sizeDelta.x, 0) << animal;
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, MenuLayoutKeyTest, ::testing::Bool(), [](const auto& testInfo) {
+  return testInfo.param ? std::string("Developer") : std::string("Player");
+});
 
 TEST_F(MenuFixture, TheScaleOperationsSetAControlsScale) {
   ASSERT_TRUE(engine.loadSceneNow("Menu"));
