@@ -149,6 +149,11 @@ void CardShop::NotificationSkin() {
   }
   setSkinFlag(valores->whatCardActiveInList, mySkinInCard, false);
   valores->RecalculedList();
+  // A withdrawn offer is presented no more, and with none left nothing is pending: the pop-up
+  // would otherwise offer a skin the purse no longer covers.
+  if (ShopSistem* shop = ShopSistem::instance.get(); shop && shop->cardShopPrincipal.get() == this)
+    shop->cardShopPrincipal = valores->cardShopList.empty() ? Ref<CardShop>() : valores->cardShopList.front();
+  if (valores->cardShopList.empty()) valores->valorCoinsEqualPriceSkin = false;
 }
 
 void CardShop::MyPriceIsEqualCoins() {

@@ -121,6 +121,8 @@ void ShopSistem::ValorsInSkinForWhatValor() {
   if (hud->txNameSkinPopUpShop && card->txNameSkin) hud->txNameSkinPopUpShop->text = card->txNameSkin->text;
   const bool bought = card->owned();
   showObject(hud->goPopUpShopButtonBuy, !bought);
+  if (Button* buy = hud->goPopUpShopButtonBuy ? hud->goPopUpShopButtonBuy->getComponent<Button>() : nullptr)
+    buy->interactable = shopRecord() && shopRecord()->actualCoins >= card->priceSkin;
   showObject(hud->goPopUpShopButtonPlay, bought);
   showObject(hud->goPopUpImageCoin, !bought);
 }

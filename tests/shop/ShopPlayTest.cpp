@@ -331,6 +331,33 @@ TEST_F(ShopPlayTest, AnOfferLeftFromAnEarlierSceneGetsItsBadgeBack) {
   EXPECT_TRUE(hud().animShopButton->getBool("ShopNot"));
 }
 
+TEST_F(ShopPlayTest, AnOfferThePurseNoLongerCoversIsWithdrawnAndNotPresented) {
+  record().actualCoins = card(4).priceSkin;
+  shop().ActiveAnimLoja();
+  ASSERT_TRUE(skinFlag(record().whatCardActiveInList, 4));
+  record().actualCoins = card(4).priceSkin - 20;  // a revive was paid since
+  ASSERT_TRUE(JsonLoad::instance->SaveDados());
+  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - 1A"));
+  run(1.2f);
+  EXPECT_FALSE(skinFlag(record().whatCardActiveInList, 4));
+  EXPECT_TRUE(record().cardShopList.empty());
+  EXPECT_FALSE(record().valorCoinsEqualPriceSkin);
+  EXPECT_FALSE(shop().cardShopPrincipal);
+  openShop();
+  EXPECT_FALSE(hud().goPopUpShop->activeSelf()) << "no offer pop-up opens with the shop";
+}
+
+TEST_F(ShopPlayTest, ThePopUpsBuyFollowsThePurse) {
+  shop().IfBuyShopActiveAnim(&card(5));
+  record().actualCoins = card(5).priceSkin - 1;
+  shop().ValorsInSkinForWhatValor();
+  Button& buy = *hud().goPopUpShopButtonBuy->getComponent<Button>();
+  EXPECT_FALSE(buy.interactable);
+  record().actualCoins = card(5).priceSkin;
+  shop().ValorsInSkinForWhatValor();
+  EXPECT_TRUE(buy.interactable);
+}
+
 TEST_F(ShopPlayTest, ABoughtSkinIsWornInTheNextLevel) {
   const int skin = 8;  // Kestrum the cow, in her Break look
   record().actualCoins = card(skin).priceSkin;
