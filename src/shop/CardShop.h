@@ -36,7 +36,7 @@ class CardShop : public Component {
   Texture* spCardSkin = nullptr;  // taken from the card's own image before its first frame
   Texture* nameSkin = nullptr;
   Ref<RectTransform> rtMyNameSkinTransform;
-  Ref<Text> txNameSkin;  // the skin's name as a label, shown by the offer pop-up too
+  Ref<Text> txNameSkin;                    // the skin's name as a label, shown by the offer pop-up too
   std::vector<Ref<CardShop>> activedAnim;  // cards whose click animation closes when this one is clicked
   bool active = false;
 
