@@ -10,6 +10,8 @@ Run from the repository root:  python3 tools/skins/make_shop_content.py
 import json
 import os
 
+from ui_json import fill, image, rect, text
+
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 
 # Skin number: (card name, picture file, price). Skin 0 is the free pink pig.
@@ -32,27 +34,6 @@ CARD_W, CARD_H, GAP = 190, 300, 20
 SLOT = CARD_W + GAP
 SHOP = "Panels/Shop/Window"
 ROW = SHOP + "/Card/Cards/Row"
-
-
-def rect(anchor_min, anchor_max, pivot, pos, size):
-    return {"type": "RectTransform", "fields": {"anchorMin": anchor_min, "anchorMax": anchor_max, "pivot": pivot,
-                                                "anchoredPosition": pos, "sizeDelta": size}}
-
-
-def text(t, size, color, align="middleCenter", **more):
-    f = {"text": t, "font": "Comic Neue Bold", "fontSize": size, "color": color, "alignment": align}
-    f.update(more)
-    return {"type": "Text", "fields": f}
-
-
-def image(color, **more):
-    f = {"color": color}
-    f.update(more)
-    return {"type": "Image", "fields": f}
-
-
-def fill():
-    return rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [0, 0])
 
 
 def label(t, size=24):

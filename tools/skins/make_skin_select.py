@@ -9,6 +9,8 @@ Run from the repository root:  python3 tools/skins/make_skin_select.py
 import json
 import os
 
+from ui_json import fill, image, rect, ref, text
+
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 ANIMALS = [("Wubbo", "Wubbo, o porco"), ("Kestrum", "Kestrum, a vaca"), ("Zarela", "Zarela, a ovelha"),
            ("Nuvi", "Nuvi, a pintinha")]
@@ -24,31 +26,6 @@ RESTS = [0, 1 / 3, 2 / 3, 1]
 ANIMAL_CONTENT = [5000, 250]
 SKIN_CONTENT = [4600, 300]
 SCREEN = "SkinSelect/Window"
-
-
-def rect(anchor_min, anchor_max, pivot, pos, size):
-    return {"type": "RectTransform", "fields": {"anchorMin": anchor_min, "anchorMax": anchor_max, "pivot": pivot,
-                                                "anchoredPosition": pos, "sizeDelta": size}}
-
-
-def fill(inset=0):
-    return rect([0, 0], [1, 1], [0.5, 0.5], [0, 0], [-inset, -inset])
-
-
-def text(t, size, color, align="middleCenter", **more):
-    f = {"text": t, "font": "Comic Neue Bold", "fontSize": size, "color": color, "alignment": align}
-    f.update(more)
-    return {"type": "Text", "fields": f}
-
-
-def image(color, **more):
-    f = {"color": color}
-    f.update(more)
-    return {"type": "Image", "fields": f}
-
-
-def ref(path):
-    return {"object": path}
 
 
 def scrollbar(path, y):

@@ -505,8 +505,9 @@ def portrait(kind, look, p, back, locked=False):
             if fn(u2, v2) <= 0:
                 colour = hex_to_rgb(c)
         if locked:
+            # Faded towards a cool grey: the skin still shows what it is, but not yet in colour.
             grey = sum(colour) / 3
-            colour = (grey * 0.45 + 0.08, grey * 0.42 + 0.08, grey * 0.5 + 0.1)
+            colour = tuple((0.3 * c + 0.7 * grey) * 0.8 + 0.06 for c in colour)
         return (colour[0], colour[1], colour[2], 1.0)
 
     return sprites.render(PICTURE, shade_at)
