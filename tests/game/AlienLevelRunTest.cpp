@@ -11,7 +11,6 @@
 #include "mechanics/ET_Bullet.h"
 #include "mechanics/ET_Enemy.h"
 #include "persistence/JsonLoad.h"
-#include "platform/core/Log.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "player/PlayerControl.h"
@@ -249,15 +248,17 @@ TEST_P(AlienLevelRunTest, TheScriptedSwipesWinTheLevel) {
     untilAtRest();
     ASSERT_FALSE(GameManager::instance->dead) << plan.level << ": killed; " << whereThingsAre();
   }
+  if (plan.beatsTheAliens) {
+    for (ET_Enemy* alien : everywhere<ET_Enemy>()) EXPECT_TRUE(alien->death) << alien->object().name();
+  }
   if (plan.leavesTheGame) {
-    // The final scene is not part of the game yet: the way out is refused, and said so once.
-    EXPECT_EQ(Log::global().count("Scene 'Final Scene' cannot be loaded: it is not in the build list"), 1)
+    // The final trigger, the game's way out, opens the final scene a second later.
+    EXPECT_FALSE(GameManager::instance->endGame);
+    run(1.2f);
+    EXPECT_EQ(engine.activeScene().name(), "Final Scene")
         << plan.level << ": the final trigger was not reached";
   } else {
     EXPECT_TRUE(GameManager::instance->endGame) << plan.level << ": the goal was not reached";
-  }
-  if (plan.beatsTheAliens) {
-    for (ET_Enemy* alien : everywhere<ET_Enemy>()) EXPECT_TRUE(alien->death) << alien->object().name();
   }
 }
 

@@ -362,9 +362,10 @@ TEST_F(LevelRunTest, NextSceneMissingFromTheBuildListLeavesTheWinPanelUsable) {
   EXPECT_EQ(engine.activeScene().name(), scene);
 }
 
-// A level marked as the last one ends the levels there are. Marked as the end of the whole game
-// or not, a win there opens the win panel (the final scene is not part of the game yet), and its
-// next control shows the matching end pop-up instead of loading a scene; the progress is saved.
+// A level marked as the last one ends the levels there are. Marked as the end of the whole game,
+// a win there opens the final scene with its credits; marked as the last level for now, it opens
+// the win panel, whose next control shows the end pop-up instead of loading a scene. The progress
+// is saved either way.
 class LastLevelRunTest : public LevelRunTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(LastLevelRunTest, WinningTheLastLevelShowsTheWinPanelThenItsEndPopUp) {
@@ -375,10 +376,14 @@ TEST_P(LastLevelRunTest, WinningTheLastLevelShowsTheWinPanelThenItsEndPopUp) {
   GameManager::instance->lastLevelGame = endOfTheGame;
   playDeviceRun(endMarksRun());
   run(2.5f);
+  if (endOfTheGame) {
+    EXPECT_EQ(engine.activeScene().name(), "Final Scene");
+    EXPECT_EQ(JsonLoad::instance->valores.actualLevel, std::stoi(endMarksRun().level) + 1);
+    return;
+  }
   UIManager& hud = *UIManager::instance;
   ASSERT_TRUE(hud.winHudArcade);
   EXPECT_TRUE(hud.winHudArcade->activeInHierarchy()) << "the win panel did not open";
-  EXPECT_EQ(endOfTheGame, Log::global().contains("Scene 'Final Scene' cannot be loaded"));
   tapControlBoundTo("GameManager.NextScene");
   run(1.2f);
   EXPECT_EQ(engine.activeScene().name(), scene);

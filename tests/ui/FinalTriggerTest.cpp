@@ -24,20 +24,19 @@ namespace {
 constexpr float kFrame = 1.0f / 60;
 const std::string kRefusal = "Scene 'Final Scene' cannot be loaded: it is not in the build list";
 
-// The game's scenes, and a small "Final Scene" added to the build list, as it will be once the
-// credits are part of the game.
-class WithFinalScene : public SceneSource {
+// The game's scenes with "Final Scene" in the build list or left out of it, as a build without the
+// credits would be; it counts the loads of the final scene.
+class FinalSceneInTheBuild : public SceneSource {
  public:
-  explicit WithFinalScene(SceneSource& game) : game_(game), names_(game.buildList()) {
-    names_.push_back("Final Scene");
+  FinalSceneInTheBuild(SceneSource& game, bool present) : game_(game) {
+    for (const std::string& name : game.buildList())
+      if (name != "Final Scene") names_.push_back(name);
+    if (present) names_.push_back("Final Scene");
   }
   const std::vector<std::string>& buildList() const override { return names_; }
   std::unique_ptr<Scene> buildScene(Engine& engine, const std::string& name) override {
-    if (name != "Final Scene") return game_.buildScene(engine, name);
-    ++finalScenesBuilt;
-    auto scene = std::make_unique<Scene>(engine, name);
-    scene->createObject("Credits");
-    return scene;
+    if (name == "Final Scene") ++finalScenesBuilt;
+    return game_.buildScene(engine, name);
   }
   int finalScenesBuilt = 0;
 
@@ -82,9 +81,11 @@ class FinalTriggerTest : public ::testing::Test {
   ScriptedPlayer player;
 };
 
-// Until the credits are in the game, the way out is refused once, with one log line, and the
-// player plays on: no loading screen covers the level and the pig still answers its swipes.
+// A build without the credits refuses the way out once, with one log line, and the player plays
+// on: no loading screen covers the level and the pig still answers its swipes.
 TEST_F(FinalTriggerTest, WithoutTheFinalSceneTheLevelPlaysOn) {
+  FinalSceneInTheBuild scenes(*engine.sceneSource(), false);
+  engine.setSceneSource(&scenes);
   startLevel();
   swipe("Up");
   EXPECT_NEAR(pigZ(), 7, 1e-4f) << "the pig slid through the trigger to the wall";
@@ -97,12 +98,13 @@ TEST_F(FinalTriggerTest, WithoutTheFinalSceneTheLevelPlaysOn) {
   run(1.5f);
   EXPECT_EQ(Log::global().count(kRefusal), 1) << "the trigger asks once";
   EXPECT_EQ(engine.activeScene().name(), "FasesOficiais - 1A");
+  EXPECT_EQ(scenes.finalScenesBuilt, 0);
 }
 
-// With "Final Scene" in the build list the pig's entry opens it a second later, once; a bullet
-// or any other body in the trigger does nothing.
+// With "Final Scene" in the build list, as the game has it, the pig's entry opens it a second
+// later, once; a bullet or any other body in the trigger does nothing.
 TEST_F(FinalTriggerTest, ThePigEnteringOpensTheFinalSceneOnce) {
-  WithFinalScene scenes(*engine.sceneSource());
+  FinalSceneInTheBuild scenes(*engine.sceneSource(), true);
   engine.setSceneSource(&scenes);
   startLevel();
 
@@ -125,7 +127,6 @@ TEST_F(FinalTriggerTest, ThePigEnteringOpensTheFinalSceneOnce) {
   EXPECT_EQ(engine.activeScene().name(), "FasesOficiais - 1A") << "the final scene opens after a second";
   run(0.2f);
   EXPECT_EQ(engine.activeScene().name(), "Final Scene");
-  EXPECT_TRUE(engine.find("Credits"));
   run(1.5f);
   EXPECT_EQ(scenes.finalScenesBuilt, 1);
   EXPECT_EQ(Log::global().count(kRefusal), 0);
