@@ -3,19 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "levels/LevelDesign.h"
+#include "levels/ScenePortals.h"
 
 namespace barn {
 
 std::vector<std::string> levelSolution(const std::string& level) {
-  std::ifstream file(std::filesystem::path(BARNSLIDE_LEVEL_SOURCES) / (level + ".txt"));
-  std::stringstream text;
-  text << file.rdbuf();
   std::string error;
-  auto design = levels::parseLevelText(text.str(), level, &error);
+  auto design = levels::loadLevel(BARNSLIDE_LEVEL_SOURCES,
+                                  std::filesystem::path(BARNSLIDE_CONTENT_DIR) / "scenes", level, &error);
   if (!design) {
     ADD_FAILURE() << "level " << level << ": " << error;
     return {};

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "level/TilePalette.h"
+#include "levels/ScenePortals.h"
 
 namespace barn::levels {
 
@@ -35,13 +36,14 @@ const std::array<LegendEntry, 6>& legend() {
   return entries;
 }
 
-const std::array<DeviceLetter, 5>& deviceLetters() {
-  static const std::array<DeviceLetter, 5> letters{{
+const std::array<DeviceLetter, 6>& deviceLetters() {
+  static const std::array<DeviceLetter, 6> letters{{
       {'^', DeviceKind::Cannon, "cannon-north", "north"},
       {'v', DeviceKind::Cannon, "cannon-south", "south"},
       {'>', DeviceKind::Cannon, "cannon-east", "east"},
       {'<', DeviceKind::Cannon, "cannon-west", "weast"},
       {'R', DeviceKind::Reflector, "reflector", ""},
+      {'H', DeviceKind::Hunter, "hunter", ""},
   }};
   return letters;
 }
@@ -66,7 +68,7 @@ std::string legendLine() {
     line += '=';
     line += letter.name;
   }
-  line += " S=start";
+  line += " 1-9=portal-pair S=start";
   return line;
 }
 
@@ -102,6 +104,19 @@ bool LevelDesign::blocked(Cell cell) const {
   return std::any_of(devices.begin(), devices.end(), [&](const PlacedDevice& device) {
     return device.cell == cell && (device.kind == DeviceKind::Cannon || device.kind == DeviceKind::Reflector);
   });
+}
+
+const PortalCell* LevelDesign::portalAt(Cell cell) const {
+  auto found =
+      std::find_if(portals.begin(), portals.end(), [&](const PortalCell& p) { return p.cell == cell; });
+  return found == portals.end() ? nullptr : &*found;
+}
+
+const PortalCell* LevelDesign::partnerOf(const PortalCell& portal) const {
+  auto found = std::find_if(portals.begin(), portals.end(), [&](const PortalCell& p) {
+    return p.pair == portal.pair && !(p.cell == portal.cell);
+  });
+  return found == portals.end() ? nullptr : &*found;
 }
 
 Tile LevelDesign::at(Cell cell) const {
@@ -212,6 +227,9 @@ std::optional<LevelDesign> parseLevelText(std::string_view text, const std::stri
                  letter != deviceLetters().end()) {
         design.devices.push_back({letter->kind, {static_cast<int>(column), y}, letter->direction});
         tile = Tile::Floor;
+      } else if (isPortalSymbol(symbol)) {
+        design.portals.push_back({symbol, {static_cast<int>(column), y}, std::nullopt});
+        tile = Tile::Floor;
       } else {
         auto entry = std::find_if(legend().begin(), legend().end(),
                                   [&](const LegendEntry& e) { return e.symbol == symbol; });
@@ -229,6 +247,15 @@ std::optional<LevelDesign> parseLevelText(std::string_view text, const std::stri
   if (starts != 1) {
     fail(error, name + ": the level needs exactly one start 'S', it has " + std::to_string(starts));
     return std::nullopt;
+  }
+  for (char pair = '1'; pair <= '9'; ++pair) {
+    const auto cells = std::count_if(design.portals.begin(), design.portals.end(),
+                                     [&](const PortalCell& p) { return p.pair == pair; });
+    if (cells != 0 && cells != 2) {
+      fail(error, name + ": the portal pair '" + std::string(1, pair) + "' is on " + std::to_string(cells) +
+                      (cells == 1 ? " cell" : " cells") + "; a pair is one digit on exactly two cells");
+      return std::nullopt;
+    }
   }
   return design;
 }
@@ -272,12 +299,28 @@ std::optional<std::vector<Tile>> readLevelImage(const Texture& image, std::strin
 Slide slide(const LevelDesign& design, Cell from, Direction direction) {
   Slide result;
   Cell at = from;
+  size_t passages = 0;
   while (true) {
     Cell next = step(at, direction);
-    switch (design.blocked(next) ? Tile::Wall : design.at(next)) {
+    if (const PortalCell* portal = design.portalAt(next)) {
+      // The animal stops against the portal and leaves from the partner's exit cell, heading the
+      // partner's way; a portal without a known way out stops it like a wall.
+      const PortalCell* partner = design.partnerOf(*portal);
+      if (partner && partner->exit) {
+        if (++passages > 2 * design.portals.size()) {
+          result.end = next;
+          result.outcome = SlideOutcome::Loop;
+          return result;
+        }
+        direction = *partner->exit;
+        at = partner->cell;
+        continue;
+      }
+    }
+    switch (design.blocked(next) || design.portalAt(next) ? Tile::Wall : design.at(next)) {
       case Tile::Wall:
         result.end = at;
-        result.outcome = at == from ? SlideOutcome::Blocked : SlideOutcome::Rest;
+        result.outcome = at == from && passages == 0 ? SlideOutcome::Blocked : SlideOutcome::Rest;
         return result;
       case Tile::Outside:
         result.end = next;
@@ -339,6 +382,9 @@ LevelAnalysis analyse(const LevelDesign& design) {
           break;
         case SlideOutcome::Escape:
           analysis.escapes = true;
+          break;
+        case SlideOutcome::Loop:
+          analysis.loops = true;
           break;
         case SlideOutcome::Win:
           reachesGoal[index(at)] = true;
@@ -450,6 +496,8 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
     problems.push_back("the walls do not close the level: the animal's area reaches " + cell(*leak));
   else if (analysis.escapes)
     problems.push_back("a slide leaves the level");
+  if (analysis.loops) problems.push_back("a slide runs round the portals for ever");
+  for (const std::string& problem : portalProblems(design)) problems.push_back(problem);
   if (design.count(Tile::Floor) == 0) problems.push_back("the level has no floor");
   if (design.count(Tile::Wall) == 0) problems.push_back("the level has no walls");
   if (design.count(Tile::Spikes) == 0)
@@ -489,6 +537,8 @@ std::string drawAnalysis(const LevelDesign& design, const LevelAnalysis& analysi
       Cell c{x, y};
       if (c == design.start)
         text += kStartSymbol;
+      else if (const PortalCell* portal = design.portalAt(c))
+        text += portal->pair;
       else if (listed(analysis.traps, c))
         text += '!';
       else if (listed(analysis.restingCells, c))
@@ -510,12 +560,27 @@ std::string drawAnalysis(const LevelDesign& design, const LevelAnalysis& analysi
 namespace {
 
 const char* deviceTemplate(DeviceKind kind) {
-  return kind == DeviceKind::Cannon ? "templates/devices/Cannon.json"
-                                    : "templates/devices/ReflectCannon.json";
+  switch (kind) {
+    case DeviceKind::Cannon:
+      return "templates/devices/Cannon.json";
+    case DeviceKind::Reflector:
+      return "templates/devices/ReflectCannon.json";
+    case DeviceKind::Hunter:
+      return "templates/devices/Hunter.json";
+  }
+  return "";
 }
 
 const char* deviceName(DeviceKind kind) {
-  return kind == DeviceKind::Cannon ? "cannon" : "reflector";
+  switch (kind) {
+    case DeviceKind::Cannon:
+      return "cannon";
+    case DeviceKind::Reflector:
+      return "reflector";
+    case DeviceKind::Hunter:
+      return "hunter";
+  }
+  return "";
 }
 
 // The turn about the vertical axis that aims a cannon's copy (the template fires east).
@@ -545,7 +610,7 @@ void collectDevices(const nlohmann::json& objects, float x, float z, std::vector
     const nlohmann::json position = object.value("position", nlohmann::json::array());
     const float ox = x + component(position, 0), oz = z + component(position, 2);
     const std::string use = object.value("template", "");
-    for (DeviceKind kind : {DeviceKind::Cannon, DeviceKind::Reflector}) {
+    for (DeviceKind kind : {DeviceKind::Cannon, DeviceKind::Reflector, DeviceKind::Hunter}) {
       if (use != deviceTemplate(kind)) continue;
       SceneDevice device{{kind, {static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oz))}, ""},
                          0};
@@ -590,6 +655,7 @@ std::vector<std::string> sceneDeviceProblems(const LevelDesign& design, std::str
   for (const SceneDevice& extra : found)
     problems.push_back(std::string("the scene places a ") + deviceName(extra.device.kind) + " at " +
                        cell(extra.device.cell) + " that the source lacks");
+  for (const std::string& problem : scenePortalProblems(design, scene)) problems.push_back(problem);
   return problems;
 }
 
