@@ -285,8 +285,16 @@ std::string portalCopy(const std::string& name, int x, int z, const std::string&
 }
 const std::string kUpper = portalCopy("Upper", 4, 3, "up", "0", "Lower");
 const std::string kLower = portalCopy("Lower", 4, 1, "right", "90", "Upper");
-const std::string kWolf = R"({"name": "Hunters", "children": [{"template": "templates/devices/Hunter.json",
-                              "name": "Wolf", "position": [6, 0.5, 1]}]})";
+// A wolf in its den at (6, 1) with a route up to the goal's row, along it and down to the start.
+std::string wolfPack(const std::string& route) {
+  return R"({"name": "Hunters", "children": [{"name": "Den", "position": [6, 0.5, 1]},
+              {"name": "Corner", "position": [6, 0.5, 4]}, {"name": "Above", "position": [1, 0.5, 4]},
+              {"template": "templates/devices/Hunter.json", "name": "Wolf", "position": [6, 0.5, 1],
+               "overrides": {"": {"BoresHunter": {"begPos": [)" +
+         route + "]}}}}]}";
+}
+const std::string kWolf =
+    wolfPack(R"({"object": "Hunters/Den"}, {"object": "Hunters/Corner"}, {"object": "Hunters/Above"})");
 
 TEST_P(ScenePortalTest, TheSceneMustPlaceThePairsAndHunters) {
   LevelDesign d = design({"########", "#.....G#", "#...1..#", "#.x....#", "#S..1.H#", "########"}, "9A");
@@ -303,6 +311,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ScenePortalCase{"Agrees", kUpper + ", " + kLower + ", " + kWolf, ""},
         ScenePortalCase{"NoHunter", kUpper + ", " + kLower, "the scene has no hunter at (6, 1)"},
+        ScenePortalCase{"HunterWithoutRoute", kUpper + ", " + kLower + ", " + wolfPack(""),
+                        "the hunter at (6, 1) has no route (begPos)"},
+        ScenePortalCase{"RouteToNowhere",
+                        kUpper + ", " + kLower + ", " + wolfPack(R"({"object": "Hunters/Lair"})"),
+                        "the hunter at (6, 1) walks to \"Hunters/Lair\", which the scene lacks"},
+        // Straight along the bottom row to the start: through the lower portal.
+        ScenePortalCase{
+            "RouteThroughAPortal", kUpper + ", " + kLower + ", " + wolfPack(R"({"object": "Hunters/Den"})"),
+            "the hunter at (6, 1) walks from (6, 1) to (1, 1), where the animal starts, off a free row"},
+        ScenePortalCase{"RouteAcross",
+                        kUpper + ", " + kLower + ", " +
+                            wolfPack(R"({"object": "Hunters/Den"}, {"object": "Hunters/Above"})"),
+                        "walks from (6, 1) to (1, 4) off a free row or column"},
         ScenePortalCase{"NoPartner", kUpper + ", " + kWolf, "the scene has no portal at (4, 1)"},
         ScenePortalCase{"WrongPartner",
                         kUpper + ", " + portalCopy("Lower", 4, 1, "right", "90", "Lower") + ", " + kWolf,

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "level/TilePalette.h"
+#include "levels/SceneHunters.h"
 #include "levels/ScenePortals.h"
 
 namespace barn::levels {
@@ -656,6 +657,7 @@ std::vector<std::string> sceneDeviceProblems(const LevelDesign& design, std::str
     problems.push_back(std::string("the scene places a ") + deviceName(extra.device.kind) + " at " +
                        cell(extra.device.cell) + " that the source lacks");
   for (const std::string& problem : scenePortalProblems(design, scene)) problems.push_back(problem);
+  for (const std::string& problem : sceneHunterProblems(design, scene)) problems.push_back(problem);
   return problems;
 }
 

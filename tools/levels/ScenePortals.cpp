@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "levels/SceneObjects.h"
 
 namespace barn::levels {
 
@@ -12,8 +13,7 @@ namespace {
 
 const char* kPortalTemplate = "templates/devices/Portal.json";
 
-// One portal copy of the scene: its path from the roots (what object references name), its cell,
-// its settings and the turn of the copy about the vertical axis.
+// One portal copy of the scene: its path, its cell, its settings and its turn.
 struct ScenePortal {
   std::string path;
   Cell cell;
@@ -23,49 +23,17 @@ struct ScenePortal {
   float turn = 0;
 };
 
-float component(const nlohmann::json& vector, size_t index) {
-  return vector.is_array() && vector.size() > index && vector[index].is_number() ? vector[index].get<float>()
-                                                                                 : 0;
-}
-
-std::string objectReference(const nlohmann::json& fields, const char* field) {
-  if (!fields.contains(field) || !fields[field].is_object()) return "";
-  return fields[field].value("object", "");
-}
-
-void collectPortals(const nlohmann::json& objects, const std::string& parent, float x, float z,
-                    std::vector<ScenePortal>& found) {
-  if (!objects.is_array()) return;
-  for (const auto& object : objects) {
-    if (!object.is_object()) continue;
-    const nlohmann::json position = object.value("position", nlohmann::json::array());
-    const float ox = x + component(position, 0), oz = z + component(position, 2);
-    const bool isPortal = object.value("template", "") == kPortalTemplate;
-    const std::string name = object.value("name", isPortal ? "Portal" : "");
-    const std::string path = parent.empty() ? name : parent + "/" + name;
-    if (isPortal) {
-      ScenePortal portal;
-      portal.path = path;
-      portal.cell = {static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oz))};
-      portal.turn = component(object.value("rotation", nlohmann::json::array()), 1);
-      const nlohmann::json overrides = object.value("overrides", nlohmann::json::object());
-      if (overrides.contains("") && overrides[""].contains("Portal") && overrides[""]["Portal"].is_object()) {
-        const nlohmann::json& fields = overrides[""]["Portal"];
-        portal.direction = fields.value("direction", "up");
-        portal.partner = objectReference(fields, "broPortal");
-        portal.exitPoint = objectReference(fields, "trBroPortal");
-      }
-      found.push_back(portal);
-    }
-    collectPortals(object.value("children", nlohmann::json::array()), path, ox, oz, found);
-  }
-}
-
 std::vector<ScenePortal> scenePortals(std::string_view scene, bool* parsed) {
-  const nlohmann::json json = nlohmann::json::parse(scene, nullptr, false);
+  const ParsedScene read = readScene(scene);
+  *parsed = read.valid;
   std::vector<ScenePortal> found;
-  *parsed = !json.is_discarded() && json.is_object();
-  if (*parsed) collectPortals(json.value("objects", nlohmann::json::array()), "", 0, 0, found);
+  for (const SceneEntry& entry : read.entries) {
+    if (entry.use != kPortalTemplate) continue;
+    const nlohmann::json& fields = entry.rootOverrides("Portal");
+    found.push_back({entry.path, entry.cell(), fields.value("direction", "up"),
+                     objectReference(fields, "broPortal"), objectReference(fields, "trBroPortal"),
+                     entry.turn()});
+  }
   return found;
 }
 
@@ -93,10 +61,6 @@ float portalTurn(Direction direction) {
 bool sameTurn(float a, float b) {
   const float difference = std::fmod(std::fabs(a - b), 360.0f);
   return difference < 0.01f || difference > 359.99f;
-}
-
-std::string cellText(Cell c) {
-  return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
 }
 
 }  // namespace
