@@ -4,19 +4,21 @@
 
 #include <filesystem>
 
-#include "levels/LevelDesign.h"
 #include "levels/ScenePortals.h"
 
 namespace barn {
 
-std::vector<std::string> levelSolution(const std::string& level) {
+std::optional<levels::LevelDesign> shippedLevelDesign(const std::string& level) {
   std::string error;
   auto design = levels::loadLevel(BARNSLIDE_LEVEL_SOURCES,
                                   std::filesystem::path(BARNSLIDE_CONTENT_DIR) / "scenes", level, &error);
-  if (!design) {
-    ADD_FAILURE() << "level " << level << ": " << error;
-    return {};
-  }
+  if (!design) ADD_FAILURE() << "level " << level << ": " << error;
+  return design;
+}
+
+std::vector<std::string> levelSolution(const std::string& level) {
+  auto design = shippedLevelDesign(level);
+  if (!design) return {};
   levels::LevelAnalysis analysis = levels::analyse(*design);
   if (!analysis.solvable) {
     ADD_FAILURE() << "level " << level << " has no way to its goal";

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "level/TilePalette.h"
+#include "levels/RidingDevices.h"
 #include "levels/SceneHunters.h"
 #include "levels/ScenePortals.h"
 
@@ -37,13 +38,15 @@ const std::array<LegendEntry, 6>& legend() {
   return entries;
 }
 
-const std::array<DeviceLetter, 6>& deviceLetters() {
-  static const std::array<DeviceLetter, 6> letters{{
+const std::array<DeviceLetter, 8>& deviceLetters() {
+  static const std::array<DeviceLetter, 8> letters{{
       {'^', DeviceKind::Cannon, "cannon-north", "north"},
       {'v', DeviceKind::Cannon, "cannon-south", "south"},
       {'>', DeviceKind::Cannon, "cannon-east", "east"},
       {'<', DeviceKind::Cannon, "cannon-west", "weast"},
       {'R', DeviceKind::Reflector, "reflector", ""},
+      {'B', DeviceKind::StickyBox, "sticky-box", ""},
+      {'O', DeviceKind::RotatingCube, "rotating-cube", ""},
       {'H', DeviceKind::Hunter, "hunter", ""},
   }};
   return letters;
@@ -103,7 +106,9 @@ const char* directionName(Direction direction) {
 
 bool LevelDesign::blocked(Cell cell) const {
   return std::any_of(devices.begin(), devices.end(), [&](const PlacedDevice& device) {
-    return device.cell == cell && (device.kind == DeviceKind::Cannon || device.kind == DeviceKind::Reflector);
+    return device.cell == cell &&
+           (device.kind == DeviceKind::Cannon || device.kind == DeviceKind::Reflector ||
+            device.kind == DeviceKind::StickyBox || device.kind == DeviceKind::RotatingCube);
   });
 }
 
@@ -322,6 +327,8 @@ Slide slide(const LevelDesign& design, Cell from, Direction direction) {
       case Tile::Wall:
         result.end = at;
         result.outcome = at == from && passages == 0 ? SlideOutcome::Blocked : SlideOutcome::Rest;
+        if (result.outcome == SlideOutcome::Rest && isRotatingCube(design, next))
+          result.end = turnedRoundCube(next, at);
         return result;
       case Tile::Outside:
         result.end = next;
@@ -525,6 +532,8 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
       problems.push_back("the coin at " + cell(coin) + " lies on no safe slide");
   for (Cell trap : analysis.traps)
     problems.push_back("resting at " + cell(trap) + " the goal can no longer be reached");
+  for (const std::string& problem : rotatingCubeProblems(design)) problems.push_back(problem);
+  for (const std::string& problem : cubeEntryProblems(design, analysis)) problems.push_back(problem);
   return problems;
 }
 
@@ -560,12 +569,19 @@ std::string drawAnalysis(const LevelDesign& design, const LevelAnalysis& analysi
 
 namespace {
 
+constexpr DeviceKind kSceneDeviceKinds[] = {DeviceKind::Cannon, DeviceKind::Reflector, DeviceKind::StickyBox,
+                                            DeviceKind::RotatingCube, DeviceKind::Hunter};
+
 const char* deviceTemplate(DeviceKind kind) {
   switch (kind) {
     case DeviceKind::Cannon:
       return "templates/devices/Cannon.json";
     case DeviceKind::Reflector:
       return "templates/devices/ReflectCannon.json";
+    case DeviceKind::StickyBox:
+      return "templates/devices/StickyBox.json";
+    case DeviceKind::RotatingCube:
+      return "templates/devices/RotatingCube.json";
     case DeviceKind::Hunter:
       return "templates/devices/Hunter.json";
   }
@@ -578,10 +594,14 @@ const char* deviceName(DeviceKind kind) {
       return "cannon";
     case DeviceKind::Reflector:
       return "reflector";
+    case DeviceKind::StickyBox:
+      return "sticky box";
+    case DeviceKind::RotatingCube:
+      return "rotating cube";
     case DeviceKind::Hunter:
       return "hunter";
   }
-  return "";
+  return "device";
 }
 
 // The turn about the vertical axis that aims a cannon's copy (the template fires east).
@@ -611,7 +631,7 @@ void collectDevices(const nlohmann::json& objects, float x, float z, std::vector
     const nlohmann::json position = object.value("position", nlohmann::json::array());
     const float ox = x + component(position, 0), oz = z + component(position, 2);
     const std::string use = object.value("template", "");
-    for (DeviceKind kind : {DeviceKind::Cannon, DeviceKind::Reflector, DeviceKind::Hunter}) {
+    for (DeviceKind kind : kSceneDeviceKinds) {
       if (use != deviceTemplate(kind)) continue;
       SceneDevice device{{kind, {static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oz))}, ""},
                          0};
@@ -656,6 +676,7 @@ std::vector<std::string> sceneDeviceProblems(const LevelDesign& design, std::str
   for (const SceneDevice& extra : found)
     problems.push_back(std::string("the scene places a ") + deviceName(extra.device.kind) + " at " +
                        cell(extra.device.cell) + " that the source lacks");
+  for (const std::string& problem : stickyBoxPathProblems(design, scene)) problems.push_back(problem);
   for (const std::string& problem : scenePortalProblems(design, scene)) problems.push_back(problem);
   for (const std::string& problem : sceneHunterProblems(design, scene)) problems.push_back(problem);
   return problems;
