@@ -6,32 +6,15 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "levels/LevelDesign.h"
+#include "levels/LevelSources.h"
 #include "levels/ScenePortals.h"
 
 namespace barn::levels {
 namespace {
-
-std::string source(const std::vector<std::string>& rows) {
-  std::string text = legendLine() + "\n";
-  for (const auto& row : rows) text += row + "\n";
-  return text;
-}
-
-LevelDesign design(const std::vector<std::string>& rows, const std::string& name = "1A") {
-  std::string error;
-  auto parsed = parseLevelText(source(rows), name, &error);
-  EXPECT_TRUE(parsed) << error;
-  return parsed ? *parsed : LevelDesign{};
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\n";
-  return text;
-}
 
 // --- Text sources -------------------------------------------------------------------------
 
@@ -79,6 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"NoLegend", "1A", "###\n#S#\n###\n", "legend line"},
         BadSource{"OldLegend", "1A", "legend: #=wall\n###\n#S#\n###\n", "legend line"},
         BadSource{"OnlyLegend", "1A", legendLine() + "\n", "no rows"},
+        BadSource{"LetterMissingFromTheLegendLine", "1A",
+                  "legend: #=cinza50 S=start .=branco\n###\n#St\n###\n",
+                  "1A:3: column 3: 't' is missing from the legend line"},
         BadSource{"UnevenRows", "1A", source({"###", "#S##", "###"}), "1A:3: the row has 4 cells"},
         BadSource{"UnknownSymbol", "1A", source({"###", "#S?", "###"}), "1A:3: column 3: '?'"},
         BadSource{"ControlCharacter", "1A", source({"###", "#S\t", "###"}), "a control character"},
@@ -87,9 +73,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"NoStageLetter", "12", source({"###", "#S#", "###"}), "not a level name"},
         BadSource{"PathInName", "../1A", source({"###", "#S#", "###"}), "not a level name"},
         BadSource{"LeadingZero", "01A", source({"###", "#S#", "###"}), "not a level name"},
+        BadSource{"PortalMissingFromTheLegendLine", "9A",
+                  "legend: #=cinza50 S=start .=branco\n####\n#S1#\n#.1#\n####\n",
+                  "9A:3: column 3: '1' is missing from the legend line"},
+        BadSource{"PortalDigitsWrittenWrongly", "9A",
+                  "legend: #=cinza50 S=start 1-8=portal-pair\n####\n#S1#\n#.1#\n####\n", "legend line"},
         BadSource{"LonePortal", "9A", source({"####", "#S1#", "####"}), "the portal pair '1' is on 1 cell"},
         BadSource{"ThreePortals", "9A", source({"#####", "#S22#", "#.2.#", "#####"}), "'2' is on 3 cells"}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+// A source written before later devices came lists a part of today's legend, and reads the same.
+TEST(LevelTextTest, ALegendLineListingPartOfTheLegendReads) {
+  std::string error;
+  auto parsed =
+      parseLevelText("legend: -=transparent .=branco #=cinza50 S=start\n###\n#S#\n#.#\n###\n", "1A", &error);
+  ASSERT_TRUE(parsed) << error;
+  EXPECT_EQ(parsed->tiles, design({"###", "#S#", "#.#", "###"}).tiles);
+  // The portal digits are listed all at once.
+  parsed = parseLevelText("legend: #=cinza50 S=start .=branco 1-9=portal-pair\n####\n#S3#\n#3.#\n####\n",
+                          "9A", &error);
+  ASSERT_TRUE(parsed) << error;
+  EXPECT_EQ(parsed->portals.size(), 2u);
+}
 
 TEST(LevelTextTest, CoinCapacityFollowsTheSubStage) {
   EXPECT_EQ(coinCapacity("1A"), 8);
@@ -118,17 +123,21 @@ struct SceneCase {
   std::string expected;  // part of the problems; empty: none
 };
 
+void expectSceneProblems(const LevelDesign& d, const SceneCase& c) {
+  const std::string scene = R"({"objects": [{"name": "World"}, )" + c.devices + "]}";
+  std::string problems = joined(sceneDeviceProblems(d, scene));
+  if (c.expected.empty())
+    EXPECT_EQ(problems, "");
+  else
+    EXPECT_NE(problems.find(c.expected), std::string::npos) << problems;
+}
+
 class SceneDeviceTest : public ::testing::TestWithParam<SceneCase> {};
 
 TEST_P(SceneDeviceTest, TheSceneMustPlaceTheSourcesDevices) {
   // A cannon at (3, 2) firing north and a reflector at (3, 4) above it.
   LevelDesign d = design({"#######", "#S....#", "#..R..#", "#.....#", "#..^..#", "#.....#", "#######"});
-  const std::string scene = R"({"objects": [{"name": "World"}, )" + GetParam().devices + "]}";
-  std::string problems = joined(sceneDeviceProblems(d, scene));
-  if (GetParam().expected.empty())
-    EXPECT_EQ(problems, "");
-  else
-    EXPECT_NE(problems.find(GetParam().expected), std::string::npos) << problems;
+  expectSceneProblems(d, GetParam());
 }
 
 const std::string kNorthCannon =
@@ -161,192 +170,6 @@ INSTANTIATE_TEST_SUITE_P(
                       kReflector,
                   "the cannon at (3, 2) is not turned to fire north"}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
-
-// --- Portals and hunters ----------------------------------------------------------------------
-
-// y=5  ########
-// y=4  #.....G#
-// y=3  #...1..#
-// y=2  #.x....#
-// y=1  #S..1.H#
-// y=0  ########
-// The portal at (4, 3) sends arrivals up, the one at (4, 1) right (as their scene says).
-LevelDesign portalLevel(Direction upper = Direction::Up, Direction lower = Direction::Right) {
-  LevelDesign d = design({"########", "#.....G#", "#...1..#", "#.x....#", "#S..1.H#", "########"}, "9A");
-  for (PortalCell& p : d.portals) p.exit = p.cell.y == 3 ? upper : lower;
-  return d;
-}
-
-TEST(LevelPortalTest, DigitsPairPortalsOnFloorAndHuntersStandOnFloor) {
-  LevelDesign d = portalLevel();
-  ASSERT_EQ(d.portals.size(), 2u);
-  EXPECT_EQ(d.portals[0].cell, (Cell{4, 3}));
-  EXPECT_EQ(d.at({4, 3}), Tile::Floor);
-  EXPECT_EQ(d.partnerOf(d.portals[0]), &d.portals[1]);
-  ASSERT_EQ(d.devices.size(), 1u);
-  EXPECT_EQ(d.devices[0], (PlacedDevice{DeviceKind::Hunter, {6, 1}, ""}));
-  EXPECT_FALSE(d.blocked({6, 1})) << "the solver counts the hunter's cell as floor";
-  const std::string drawn = drawAnalysis(d, analyse(d));
-  EXPECT_EQ(drawn.substr(2 * 9 + 4, 1), "1") << drawn;
-}
-
-struct PortalSlideCase {
-  const char* label;
-  Cell from;
-  Direction direction;
-  Direction upper, lower;  // the ways out of the portals at (4, 3) and (4, 1)
-  SlideOutcome outcome;
-  Cell end;
-};
-
-class PortalSlideTest : public ::testing::TestWithParam<PortalSlideCase> {};
-
-TEST_P(PortalSlideTest, TheAnimalLeavesThePartnerTheWayThePartnerSends) {
-  const PortalSlideCase& c = GetParam();
-  Slide s = slide(portalLevel(c.upper, c.lower), c.from, c.direction);
-  EXPECT_EQ(s.outcome, c.outcome);
-  EXPECT_EQ(s.end, c.end);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PortalSlideTest,
-    ::testing::Values(
-        // Into the lower portal from the left: out above the upper one, sent up to the wall.
-        PortalSlideCase{"OutOfThePartnerUp",
-                        {1, 1},
-                        Direction::Right,
-                        Direction::Up,
-                        Direction::Right,
-                        SlideOutcome::Rest,
-                        {4, 4}},
-        // Into the upper portal from above: out right of the lower one, on to the wall.
-        PortalSlideCase{"OutOfThePartnerRight",
-                        {4, 4},
-                        Direction::Down,
-                        Direction::Up,
-                        Direction::Right,
-                        SlideOutcome::Rest,
-                        {6, 1}},
-        // Sent left out of the upper portal, along its row to the wall.
-        PortalSlideCase{"OutOfThePartnerLeft",
-                        {1, 1},
-                        Direction::Right,
-                        Direction::Left,
-                        Direction::Right,
-                        SlideOutcome::Rest,
-                        {1, 3}},
-        // Into the upper portal from its side: out of the lower one, sent left along the bottom.
-        PortalSlideCase{"InFromTheSide",
-                        {1, 3},
-                        Direction::Right,
-                        Direction::Up,
-                        Direction::Left,
-                        SlideOutcome::Rest,
-                        {1, 1}},
-        // Each portal sends into the other: the animal would never come out.
-        PortalSlideCase{"RoundForEver",
-                        {1, 1},
-                        Direction::Right,
-                        Direction::Down,
-                        Direction::Up,
-                        SlideOutcome::Loop,
-                        {4, 1}}),
-    [](const auto& testInfo) { return std::string(testInfo.param.label); });
-
-TEST(LevelPortalTest, APortalWithoutAWayOutStopsTheAnimalAndIsReported) {
-  LevelDesign d = design({"########", "#.....G#", "#...1..#", "#.x....#", "#S..1.H#", "########"}, "9A");
-  EXPECT_EQ(slide(d, {1, 1}, Direction::Right).end, (Cell{3, 1}));
-  EXPECT_NE(joined(portalProblems(d)).find("the portal at (4, 3) has no way out"), std::string::npos);
-  // Sent down out of the lower portal: straight into the wall below it.
-  LevelDesign walledIn = portalLevel(Direction::Up, Direction::Down);
-  EXPECT_EQ(joined(portalProblems(walledIn)),
-            "the portal at (4, 1) sends its arrivals down into (4, 0), which is not open floor\n");
-  EXPECT_EQ(joined(portalProblems(portalLevel())), "");
-  LevelDesign looping = portalLevel(Direction::Down, Direction::Up);
-  EXPECT_NE(joined(designProblems(looping, analyse(looping))).find("runs round the portals for ever"),
-            std::string::npos);
-}
-
-struct ScenePortalCase {
-  const char* label;
-  std::string objects;   // the scene's objects after "World"
-  std::string expected;  // part of the problems; empty: none
-};
-
-class ScenePortalTest : public ::testing::TestWithParam<ScenePortalCase> {};
-
-std::string portalCopy(const std::string& name, int x, int z, const std::string& direction,
-                       const std::string& turn, const std::string& partner) {
-  return R"({"template": "templates/devices/Portal.json", "name": ")" + name + R"(", "position": [)" +
-         std::to_string(x) + ", 0, " + std::to_string(z) + R"(], "rotation": [0, )" + turn +
-         R"(, 0], "overrides": {"": {"Portal": {"direction": ")" + direction +
-         R"(", "broPortal": {"object": ")" + partner + R"("}, "trBroPortal": {"object": ")" + partner +
-         R"(/Exit"}}}}})";
-}
-const std::string kUpper = portalCopy("Upper", 4, 3, "up", "0", "Lower");
-const std::string kLower = portalCopy("Lower", 4, 1, "right", "90", "Upper");
-// A wolf in its den at (6, 1) with a route up to the goal's row, along it and down to the start.
-std::string wolfPack(const std::string& route) {
-  return R"({"name": "Hunters", "children": [{"name": "Den", "position": [6, 0.5, 1]},
-              {"name": "Corner", "position": [6, 0.5, 4]}, {"name": "Above", "position": [1, 0.5, 4]},
-              {"template": "templates/devices/Hunter.json", "name": "Wolf", "position": [6, 0.5, 1],
-               "overrides": {"": {"BoresHunter": {"begPos": [)" +
-         route + "]}}}}]}";
-}
-const std::string kWolf =
-    wolfPack(R"({"object": "Hunters/Den"}, {"object": "Hunters/Corner"}, {"object": "Hunters/Above"})");
-
-TEST_P(ScenePortalTest, TheSceneMustPlaceThePairsAndHunters) {
-  LevelDesign d = design({"########", "#.....G#", "#...1..#", "#.x....#", "#S..1.H#", "########"}, "9A");
-  const std::string scene = R"({"objects": [{"name": "World"}, )" + GetParam().objects + "]}";
-  std::string problems = joined(sceneDeviceProblems(d, scene));
-  if (GetParam().expected.empty())
-    EXPECT_EQ(problems, "");
-  else
-    EXPECT_NE(problems.find(GetParam().expected), std::string::npos) << problems;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ScenePortalTest,
-    ::testing::Values(
-        ScenePortalCase{"Agrees", kUpper + ", " + kLower + ", " + kWolf, ""},
-        ScenePortalCase{"NoHunter", kUpper + ", " + kLower, "the scene has no hunter at (6, 1)"},
-        ScenePortalCase{"HunterWithoutRoute", kUpper + ", " + kLower + ", " + wolfPack(""),
-                        "the hunter at (6, 1) has no route (begPos)"},
-        ScenePortalCase{"RouteToNowhere",
-                        kUpper + ", " + kLower + ", " + wolfPack(R"({"object": "Hunters/Lair"})"),
-                        "the hunter at (6, 1) walks to \"Hunters/Lair\", which the scene lacks"},
-        // Straight along the bottom row to the start: through the lower portal.
-        ScenePortalCase{
-            "RouteThroughAPortal", kUpper + ", " + kLower + ", " + wolfPack(R"({"object": "Hunters/Den"})"),
-            "the hunter at (6, 1) walks from (6, 1) to (1, 1), where the animal starts, off a free row"},
-        ScenePortalCase{"RouteAcross",
-                        kUpper + ", " + kLower + ", " +
-                            wolfPack(R"({"object": "Hunters/Den"}, {"object": "Hunters/Above"})"),
-                        "walks from (6, 1) to (1, 4) off a free row or column"},
-        ScenePortalCase{"NoPartner", kUpper + ", " + kWolf, "the scene has no portal at (4, 1)"},
-        ScenePortalCase{"WrongPartner",
-                        kUpper + ", " + portalCopy("Lower", 4, 1, "right", "90", "Lower") + ", " + kWolf,
-                        "the portal at (4, 1) names \"Lower\" as its partner"},
-        ScenePortalCase{"NotTurned",
-                        kUpper + ", " + portalCopy("Lower", 4, 1, "right", "0", "Upper") + ", " + kWolf,
-                        "the portal at (4, 1) is not turned to send arrivals right"},
-        ScenePortalCase{"UnknownWay",
-                        kUpper + ", " + portalCopy("Lower", 4, 1, "east", "90", "Upper") + ", " + kWolf,
-                        "sends arrivals \"east\""},
-        ScenePortalCase{
-            "ExtraPortal",
-            kUpper + ", " + kLower + ", " + kWolf + ", " + portalCopy("Stray", 2, 4, "up", "0", "Upper"),
-            "the scene places a portal at (2, 4) that the source lacks"}),
-    [](const auto& testInfo) { return std::string(testInfo.param.label); });
-
-TEST(LevelPortalTest, TheScenesPortalsGiveTheWaysOut) {
-  LevelDesign d = design({"########", "#.....G#", "#...1..#", "#.x....#", "#S..1.H#", "########"}, "9A");
-  takeScenePortalExits(d, R"({"objects": [)" + kUpper + ", " + kLower + "]}");
-  EXPECT_EQ(d.portals[0].exit, Direction::Up);
-  EXPECT_EQ(d.portals[1].exit, Direction::Right);
-  EXPECT_EQ(analyse(d).minMoves, 2) << "right through the pair, then right into the goal";
-}
 
 // --- Images -------------------------------------------------------------------------------
 
@@ -426,12 +249,15 @@ class SlideTest : public ::testing::TestWithParam<SlideCase> {
   LevelDesign level = design({"#######", "#..c.G#", "#.#...#", "#Sc..x#", "###-###"});
 };
 
-TEST_P(SlideTest, StopsDiesWinsOrLeaves) {
-  const SlideCase& c = GetParam();
+void expectSlide(const LevelDesign& level, const SlideCase& c) {
   Slide s = slide(level, c.from, c.direction);
   EXPECT_EQ(s.outcome, c.outcome);
   EXPECT_EQ(s.end, c.end);
   EXPECT_EQ(s.coins, c.coins);
+}
+
+TEST_P(SlideTest, StopsDiesWinsOrLeaves) {
+  expectSlide(level, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -443,6 +269,93 @@ INSTANTIATE_TEST_SUITE_P(
         SlideCase{"EntersTheGoalOverACoin", {1, 3}, Direction::Right, SlideOutcome::Win, {5, 3}, {{3, 3}}},
         SlideCase{"StopsUnderTheTopWall", {4, 1}, Direction::Up, SlideOutcome::Rest, {4, 3}, {}},
         SlideCase{"OutThroughTheHole", {3, 2}, Direction::Down, SlideOutcome::Escape, {3, 0}, {}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+// Spike traps and the waterfall's water, as a patient player meets them:
+// y=6  #######
+// y=5  #t....#
+// y=4  #...#.#
+// y=3  #.~~~~#   (the water is open at its west end here)
+// y=2  ##....#
+// y=1  #S.t..#
+// y=0  #######
+class TimedDeviceSlideTest : public ::testing::TestWithParam<SlideCase> {
+ protected:
+  LevelDesign level = design({"#######", "#t....#", "#...#.#", "#.~~~~#", "##....#", "#S.t..#", "#######"});
+};
+
+TEST_P(TimedDeviceSlideTest, TrapsAndWaterKillOnlyWhereTheirTimingCannotBeWaitedFor) {
+  expectSlide(level, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimedDeviceSlideTest,
+    ::testing::Values(
+        // The trap rises only after the animal has passed.
+        SlideCase{"OverATrap", {1, 1}, Direction::Right, SlideOutcome::Rest, {5, 1}, {}},
+        SlideCase{"ComesToRestOnATrap", {5, 5}, Direction::Left, SlideOutcome::Death, {1, 5}, {}},
+        // The bale is waited for; it glides along the row and never carries the animal.
+        SlideCase{"AcrossTheWater", {5, 1}, Direction::Up, SlideOutcome::Rest, {5, 5}, {}},
+        SlideCase{"ComesToRestInTheWater", {4, 1}, Direction::Up, SlideOutcome::Death, {4, 3}, {}},
+        SlideCase{"IntoTheWaterAlongItsRow", {1, 3}, Direction::Right, SlideOutcome::Death, {2, 3}, {}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+TEST(TimedDeviceSlideTest, TrapsAndWaterAreDrawnAndPaintedAsFloor) {
+  LevelDesign d = design({"#######", "#S.t..#", "#~~~~~#", "#T....#", "#######"});
+  EXPECT_EQ(d.at({3, 3}), Tile::Floor);
+  EXPECT_EQ(d.at({2, 2}), Tile::Floor);
+  EXPECT_EQ(paintLevel(d)->pixels(),
+            paintLevel(design({"#######", "#S....#", "#.....#", "#.....#", "#######"}))->pixels());
+  EXPECT_EQ(drawAnalysis(d, LevelAnalysis{}), "#######\n#S.t..#\n#~~~~~#\n#T....#\n#######\n");
+}
+
+// y=4  #######
+// y=3  #S.t..#
+// y=2  #~~~~~#
+// y=1  #T....#   (the low-wall trap has walls west and south of it)
+// y=0  #######
+class TimedDeviceSceneTest : public ::testing::TestWithParam<SceneCase> {};
+
+TEST_P(TimedDeviceSceneTest, TheSceneMustPlaceTheTrapsAndTheWaterfall) {
+  LevelDesign d = design({"#######", "#S.t..#", "#~~~~~#", "#T....#", "#######"});
+  expectSceneProblems(d, GetParam());
+}
+
+const std::string kTrap = R"({"template": "templates/devices/SpikeTrap.json", "position": [3, 0, 3]})";
+const std::string kLowWallTrap =
+    R"({"template": "templates/devices/SpikeTrapWall.json", "position": [1, 0, 1], "rotation": [0, -90, 0]})";
+std::string waterfall(int x, int endA, int endB) {
+  return R"({"template": "templates/devices/Waterfall.json", "position": [)" + std::to_string(x) +
+         R"(, 0, 2], "children": [{"name": "A", "position": [)" + std::to_string(endA) +
+         R"(, 0, 0]}, {"name": "B", "position": [)" + std::to_string(endB) +
+         R"(, 0, 0]}, {"template": "templates/devices/WaterfallBale.json"}]})";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimedDeviceSceneTest,
+    ::testing::Values(
+        SceneCase{"Agrees", kTrap + ", " + kLowWallTrap + ", " + waterfall(3, -2, 2), ""},
+        SceneCase{"LowWallAgainstTheSouthWall",
+                  kTrap + R"(, {"template": "templates/devices/SpikeTrapWall.json", "position": [1, 0, 1],
+                               "rotation": [0, 180, 0]}, )" +
+                      waterfall(3, 2, -2),
+                  ""},
+        SceneCase{"NoTrap", kLowWallTrap + ", " + waterfall(3, -2, 2),
+                  "the scene has no spike trap at (3, 3)"},
+        SceneCase{"PlainTrapForALowWall",
+                  kTrap + R"(, {"template": "templates/devices/SpikeTrap.json", "position": [1, 0, 1]}, )" +
+                      waterfall(3, -2, 2),
+                  "places a spike trap at (1, 1) that the source lacks"},
+        // Unturned, its wall would stand on the water's side.
+        SceneCase{"LowWallFacingAway",
+                  kTrap +
+                      R"(, {"template": "templates/devices/SpikeTrapWall.json", "position": [1, 0, 1]}, )" +
+                      waterfall(3, -2, 2),
+                  "the low-wall spike trap at (1, 1) is not turned to stand against a wall"},
+        SceneCase{"WaterfallOneCellOff", kTrap + ", " + kLowWallTrap + ", " + waterfall(4, -2, 2),
+                  "places a waterfall water cell at (6, 2) that the source lacks"},
+        SceneCase{"BaleShortOfAnEnd", kTrap + ", " + kLowWallTrap + ", " + waterfall(3, -2, 1),
+                  "the waterfall over (1, 2) needs its markers A and B on the two end cells of its water"}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 // --- Solving ------------------------------------------------------------------------------
@@ -566,6 +479,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "9 coins; its sub-stage holds 1 to 8"},
         Breakage{"NoCoins", {{{4, 1}, '.'}, {{1, 3}, '.'}, {{7, 5}, '.'}}, "1C", "0 coins"},
         Breakage{"CoinOffEveryPath", {{{3, 8}, 'c'}}, "1A", "the coin at (3, 4) lies on no safe slide"},
+        // Spike traps and water are hazards of their own.
+        Breakage{"TrapsInsteadOfSpikes",
+                 {{{1, 10}, '.'}, {{1, 9}, 't'}},
+                 "1A",
+                 "no swipe ever runs onto the spikes"},
+        Breakage{"LowWallTrapInTheOpen",
+                 {{{3, 7}, 'T'}},
+                 "1A",
+                 "the low-wall trap at (3, 5) has no wall to stand against"},
+        Breakage{"WaterTooShort",
+                 {{{1, 8}, '#'}, {{2, 8}, '~'}, {{3, 8}, '~'}, {{4, 8}, '~'}, {{5, 8}, '~'}, {{6, 8}, '#'}},
+                 "1A",
+                 "the water from (2, 4) is 4 cells long; a waterfall's strip is 5"},
+        Breakage{"WaterOpenAtAnEnd",
+                 {{{1, 8}, '~'}, {{2, 8}, '~'}, {{3, 8}, '~'}, {{4, 8}, '~'}, {{5, 8}, '~'}},
+                 "1A",
+                 "the water from (1, 4) to (5, 4) needs a wall at each end of its row"},
         // A dead-end beside the start whose only way out runs back onto the spikes.
         Breakage{"DeadEndBesideTheSpikes",
                  {{{7, 9}, '#'}, {{7, 11}, '#'}},
@@ -584,9 +514,21 @@ TEST(DesignRuleTest, LandscapeAndTinyLevelsAreRefused) {
 // The levels of walls, coins and spikes alone, which get harder one after the other.
 const std::vector<std::string> kFirstLevels = {"1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B", "3C"};
 // Every shipped level: the first ones, then the levels that bring in the devices one at a time.
-const std::vector<std::string> kShippedLevels = {"1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B", "3C",
-                                                 "4A", "4B", "4C", "5A", "5B", "5C", "6A", "6B", "6C",
-                                                 "7A", "7B", "7C", "8A", "8B", "8C", "9A", "9B", "9C"};
+// Read from the sources' folder, in level order (1A, 1B, 1C, 2A ... 10A ...), so that a new level
+// is checked the moment its source is there.
+std::vector<std::string> shippedLevelNames() {
+  std::vector<std::pair<int, std::string>> found;
+  for (const auto& entry : std::filesystem::directory_iterator(BARNSLIDE_LEVEL_SOURCES)) {
+    const std::string name = entry.path().stem().string();
+    if (entry.path().extension() == ".txt" && isLevelName(name))
+      found.emplace_back(std::stoi(name) * 26 + (name.back() - 'A'), name);
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  for (auto& [order, name] : found) names.push_back(std::move(name));
+  return names;
+}
+const std::vector<std::string> kShippedLevels = shippedLevelNames();
 
 std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

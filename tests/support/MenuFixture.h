@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -62,13 +63,13 @@ class MenuFixture : public ::testing::Test {
     return levels;
   }
   // The highest level whose sub-stage A the build list holds.
-  int highestLevelInBuildList() {
+  int lastLevelInBuildList() {
     const std::set<int> levels = levelsInBuildList();
     return levels.empty() ? 0 : *levels.rbegin();
   }
-  // The highest level whose sub-stage A the build list holds with those of every level below it:
-  // levels are played in order, so a level past a gap in the list cannot be reached from below.
-  int lastLevelInBuildList() {
+  // The last of the levels built one after the other from level 1: the menu lists no level past
+  // a gap in the build, nor falls back to one (while a team's levels land out of order).
+  int lastLevelBeforeAGap() {
     const std::set<int> levels = levelsInBuildList();
     int last = 0;
     while (levels.count(last + 1)) ++last;

@@ -47,7 +47,7 @@ TEST_F(SceneFlowTest, TheMenuReportsTheAppOpenOnceAsItStarts) {
 
 struct SavedLevelCase {
   int saved;
-  int opens;  // 0: the highest level the build list holds (the menu's level count is above it)
+  int opens;  // 0: the last level the build list holds
 };
 
 class MenuPlayTest : public SceneFlowTest, public ::testing::WithParamInterface<SavedLevelCase> {};
@@ -59,7 +59,7 @@ TEST_P(MenuPlayTest, PlayOpensTheLevelReached) {
   saveReachedLevel(c.saved);
   ASSERT_TRUE(engine.loadSceneNow("Menu"));
   run(0.2f);
-  const int level = c.opens ? c.opens : highestLevelInBuildList();
+  const int level = c.opens ? c.opens : lastLevelInBuildList();
   const std::string expected = "FasesOficiais - " + std::to_string(level) + "A";
   ASSERT_EQ(SceneMenuScenes::instance->sceneLoad, expected);
   EXPECT_EQ(at("Menu/Card/Level").getComponent<Text>()->text, "Fase " + std::to_string(level));
@@ -101,7 +101,7 @@ TEST_P(MenuSettingTest, PlayOpensALevelThatExists) {
   run(0.2f);
   tap("Menu/Card/Play");
   run(1.0f);
-  const int level = c.opens ? c.opens : lastLevelInBuildList();
+  const int level = c.opens ? c.opens : lastLevelBeforeAGap();
   EXPECT_EQ(scene(), "FasesOficiais - " + std::to_string(level) + "A");
 }
 
