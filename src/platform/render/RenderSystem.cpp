@@ -225,6 +225,8 @@ bool RenderSystem::draw(bool overlayOnly, std::string* error) {
     collect(scratch_);
     gpu_->drawScene(scratch_, target, settings_, stats_);
     ++stats_.framesDrawn;
+    std::string notice = gpu_->takeNotice();
+    if (!notice.empty()) engine_.log().info("Renderer: " + notice);
   }
   if (overlay) {
     gpu_->drawOverlay(overlay->quads(), target, stats_);

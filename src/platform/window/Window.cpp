@@ -208,12 +208,16 @@ int Window::run() {
   using Clock = std::chrono::steady_clock;
   RenderSystem* renderer = &drawHere();
   auto last = Clock::now();
+  // Frames are due on a fixed schedule, so the time a sleep oversleeps is taken from the next
+  // wait instead of adding up (sleeping a whole period after each frame's start gives 55 fps
+  // for 60).
+  auto due = last;
   while (!engine_.quitRequested() && pumpEvents()) {
     auto frameStart = Clock::now();
     if (minimized_) {
       // Nothing to show: wait for the window to come back without spinning.
       SDL_WaitEventTimeout(nullptr, 100);
-      last = Clock::now();
+      last = due = Clock::now();
       continue;
     }
     float dt = std::chrono::duration<float>(frameStart - last).count();
@@ -222,9 +226,17 @@ int Window::run() {
     present();
     int target = engine_.time().targetFrameRate;
     if (target > 0) {
-      auto next = frameStart +
-                  std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
-      std::this_thread::sleep_until(next);
+      auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+      due += period;
+      auto now = Clock::now();
+      // More than a frame behind (a stall, a slow load): start the schedule again rather than
+      // run frames back to back to catch up.
+      if (now > due + period)
+        due = now;
+      else
+        std::this_thread::sleep_until(due);
+    } else {
+      due = Clock::now();
     }
   }
   renderer->setOutput(nullptr);
