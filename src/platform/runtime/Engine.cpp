@@ -182,6 +182,7 @@ void Engine::runPendingStarts() {
 void Engine::componentCreated(Component& component) {
   component.liveIndex_ = live_.size();
   live_.push_back(&component);
+  kinds_.created(component);
 }
 
 void Engine::componentEnabled(Component& component) {

@@ -71,7 +71,7 @@ class SceneObject : public Tracked {
   T* getComponent() const {
     for (auto& c : components_)
       if (c->alive())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = c->template as<T>()) return t;
     return nullptr;
   }
   template <class T>
@@ -79,7 +79,7 @@ class SceneObject : public Tracked {
     std::vector<T*> result;
     for (auto& c : components_)
       if (c->alive())
-        if (auto* t = dynamic_cast<T*>(c.get())) result.push_back(t);
+        if (auto* t = c->template as<T>()) result.push_back(t);
     return result;
   }
   // This object first, then its descendants depth first.
