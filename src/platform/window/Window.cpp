@@ -204,7 +204,7 @@ bool Window::step(float deltaTime) {
   return true;
 }
 
-int Window::run() {
+int Window::run(uint64_t frameLimit) {
   using Clock = std::chrono::steady_clock;
   RenderSystem* renderer = &drawHere();
   auto last = Clock::now();
@@ -212,7 +212,8 @@ int Window::run() {
   // wait instead of adding up (sleeping a whole period after each frame's start gives 55 fps
   // for 60).
   auto due = last;
-  while (!engine_.quitRequested() && pumpEvents()) {
+  uint64_t shown = 0;
+  while (!engine_.quitRequested() && (frameLimit == 0 || shown < frameLimit) && pumpEvents()) {
     auto frameStart = Clock::now();
     if (minimized_) {
       // Nothing to show: wait for the window to come back without spinning.
@@ -224,6 +225,7 @@ int Window::run() {
     last = frameStart;
     engine_.frame(std::clamp(dt, 0.0f, engine_.time().maximumDeltaTime));
     present();
+    ++shown;
     int target = engine_.time().targetFrameRate;
     if (target > 0) {
       auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
