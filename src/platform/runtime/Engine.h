@@ -213,7 +213,9 @@ class Engine final : public SceneHost {
 
   std::vector<Component*> live_;  // created components, in creation order; nulls compacted at frame end
   ComponentKinds kinds_;
-  std::vector<Ref<Component>> pendingStart_;
+  // Enabled components waiting for onStart (nulls: destroyed meanwhile).
+  std::vector<Component*> pendingStart_;
+  static constexpr size_t kNotPending = static_cast<size_t>(-1);
   std::vector<std::unique_ptr<RunningSequence>> sequences_;
   SequenceId nextSequenceId_ = 1;
 

@@ -89,7 +89,8 @@ class Component : public Tracked {
   bool created_ = false;
   bool started_ = false;
   bool enableCalled_ = false;
-  size_t liveIndex_ = 0;  // its place in the engine's list of created components
+  size_t liveIndex_ = 0;                           // its place in the engine's list of created components
+  size_t pendingIndex_ = static_cast<size_t>(-1);  // its place among those waiting to start
   // For as(): the kinds asked about so far, and those of them this component is.
   mutable uint64_t kindsAsked_ = 0, kindsHeld_ = 0;
 };

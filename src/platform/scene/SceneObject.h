@@ -59,6 +59,11 @@ class SceneObject : public Tracked {
 
   // Creates a child object (active, at the parent's origin).
   SceneObject& createChild(std::string name);
+  // Room for this many components and children, for builders that know them in advance.
+  void reserve(size_t components, size_t children) {
+    components_.reserve(components);
+    children_.reserve(children);
+  }
 
   template <class T, class... Args>
   T& addComponent(Args&&... args) {
