@@ -21,7 +21,7 @@ const std::vector<Ref<Component>>& ComponentKinds::listOf(std::type_index type, 
 }
 
 uint64_t ComponentKinds::kindsOf(const Component& component) {
-  auto [it, isNew] = kindsOfType_.try_emplace(typeid(component), 0);
+  auto [it, isNew] = kindsOfType_.try_emplace(&typeid(component), 0);
   if (isNew)
     for (size_t i = 0; i < kinds_.size(); ++i)
       if (kinds_[i].matches(component)) it->second |= uint64_t{1} << i;

@@ -39,7 +39,8 @@ class ComponentKinds {
   uint64_t kindsOf(const Component& component);
 
   std::vector<Kind> kinds_;
-  std::unordered_map<std::type_index, uint64_t> kindsOfType_;
+  // Keyed by the type's identity (a type seen through two libraries simply has two entries).
+  std::unordered_map<const std::type_info*, uint64_t> kindsOfType_;
 };
 
 }  // namespace barn
