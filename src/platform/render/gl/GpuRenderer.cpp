@@ -253,13 +253,20 @@ ViewTarget GpuRenderer::State::beginView(const FrameScene& scene, const RenderTa
   int wanted = settings.samples > 0 ? settings.samples : (software ? 1 : 4);
   int samples = std::min(wanted, static_cast<int>(maxSamples));
   view.multisampled = samples > 1 && msaa.ensure(target.width, target.height, samples);
-  view.keepStatic =
-      settings.keepStaticView && software && !view.multisampled && !keptBroken && scene.cameras.size() == 1;
+  // Without static objects to keep (a menu, the logo) the kept view's buffers would only cost
+  // memory and a copy.
+  bool anyStatic = std::any_of(batches.groups().begin(), batches.groups().end(),
+                               [](const DrawGroup& g) { return !g.transparent && g.isStatic; });
+  view.keepStatic = settings.keepStaticView && software && !view.multisampled && !keptBroken &&
+                    scene.cameras.size() == 1 && anyStatic;
   if (view.keepStatic && targetRefusesCopy) {
     view.throughOwn = own.ensure(target.width, target.height);
     view.keepStatic = view.throughOwn;
   }
-  if (!view.keepStatic) keptValid = false;
+  if (!view.keepStatic) {
+    keptValid = false;
+    kept.release();
+  }
   if (!view.throughOwn) own.release();
   view.background = scene.cameras.empty() ? kDefaultBackground : scene.cameras.front().background;
   view.framebuffer = view.multisampled ? msaa.id() : view.throughOwn ? own.id() : target.framebuffer;
