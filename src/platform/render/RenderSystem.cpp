@@ -134,12 +134,14 @@ bool RenderSystem::inLoadedScene(const Component& component) const {
 
 void RenderSystem::animate(float deltaTime) {
   // Only the particle systems and trails: a level's thousands of other objects cost nothing here.
-  for (const Ref<Component>& c : engine_.componentsOfKind<ParticleSystem>())
-    if (Component* ps = c.get(); ps && inLoadedScene(*ps))
+  const std::vector<Ref<Component>>& systems = engine_.componentsOfKind<ParticleSystem>();
+  for (size_t i = 0; i < systems.size(); ++i)
+    if (Component* ps = systems[i].get(); ps && inLoadedScene(*ps))
       static_cast<ParticleSystem*>(ps)->simulate(deltaTime);
   double now = engine_.time().time;
-  for (const Ref<Component>& c : engine_.componentsOfKind<TrailRenderer>())
-    if (Component* trail = c.get(); trail && inLoadedScene(*trail))
+  const std::vector<Ref<Component>>& trails = engine_.componentsOfKind<TrailRenderer>();
+  for (size_t i = 0; i < trails.size(); ++i)
+    if (Component* trail = trails[i].get(); trail && inLoadedScene(*trail))
       static_cast<TrailRenderer*>(trail)->sample(now);
 }
 

@@ -18,7 +18,8 @@ namespace barn {
 class ComponentKinds {
  public:
   // The created components that are a T, in the order they were created. The first call for a
-  // kind finds those among `created` (every component created so far).
+  // kind finds those among `created` (every component created so far). The list grows while
+  // components are created: walk it by index.
   template <class T>
   const std::vector<Ref<Component>>& of(const std::vector<Component*>& created) {
     return listOf(
@@ -38,7 +39,7 @@ class ComponentKinds {
   // Which kinds (a bit each) a concrete component type is of: asked once per type.
   uint64_t kindsOf(const Component& component);
 
-  std::vector<Kind> kinds_;
+  std::vector<std::unique_ptr<Kind>> kinds_;  // each list stays where it is as kinds are added
   // Keyed by the type's identity (a type seen through two libraries simply has two entries).
   std::unordered_map<const std::type_info*, uint64_t> kindsOfType_;
 };
