@@ -237,16 +237,27 @@ int levelAfterTheLast() {
   return std::stoi(lastLevelRun().level) + 1;
 }
 
-// The last level, wrongly not marked as the last one, so that its next scene is missing from the
-// build list: its next button refuses with one log line and the win panel stays in view and usable.
+// The last level scene of the build list (the last-level mark may sit on an earlier level while
+// later ones are being built).
+std::string lastLevelOfTheBuildList(const Engine& engine) {
+  int level = 1;
+  while (engine.isInBuildList("FasesOficiais - " + std::to_string(level + 1) + "A")) ++level;
+  return std::to_string(level) + "C";
+}
+
+// The last level of the build list, wrongly not marked as the last one, so that its next scene is
+// missing from the build list: its next button refuses with one log line and the win panel stays in
+// view and usable. The win itself is called as the goal calls it: the panel is what counts here.
 TEST_F(LevelRunTest, NextSceneMissingFromTheBuildListLeavesTheWinPanelUsable) {
-  const std::string scene = "FasesOficiais - " + std::string(lastLevelRun().level);
+  const std::string level = lastLevelOfTheBuildList(engine);
+  const std::string scene = "FasesOficiais - " + level;
   ASSERT_TRUE(engine.loadSceneNow(scene));
   GameManager::instance->lastLevel = false;
-  playDeviceRun(lastLevelRun());
+  run(1.0f);  // the loading screen lifts
+  GameManager::instance->WinGame();
   run(2.5f);
   UIManager& hud = *UIManager::instance;
-  const std::string refusal = "Scene 'FasesOficiais - " + std::to_string(levelAfterTheLast()) +
+  const std::string refusal = "Scene 'FasesOficiais - " + std::to_string(std::stoi(level) + 1) +
                               "A' cannot be loaded: it is not in the build list";
   for (int tap = 1; tap <= 2; ++tap) {
     SCOPED_TRACE(tap);

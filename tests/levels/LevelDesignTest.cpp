@@ -395,8 +395,9 @@ TEST(DesignRuleTest, LandscapeAndTinyLevelsAreRefused) {
 // The levels of walls, coins and spikes alone, which get harder one after the other.
 const std::vector<std::string> kFirstLevels = {"1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B", "3C"};
 // Every shipped level: the first ones, then the levels that bring in the devices one at a time.
-const std::vector<std::string> kShippedLevels = {"1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B",
-                                                 "3C", "4A", "4B", "4C", "5A", "5B", "5C"};
+const std::vector<std::string> kShippedLevels = {"1A", "1B", "1C", "2A", "2B", "2C", "3A",
+                                                 "3B", "3C", "4A", "4B", "4C", "5A", "5B",
+                                                 "5C", "6A", "6B", "6C", "7A", "7B", "7C"};
 
 std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "level/TilePalette.h"
+#include "levels/RidingDevices.h"
 
 namespace barn::levels {
 
@@ -35,13 +36,15 @@ const std::array<LegendEntry, 6>& legend() {
   return entries;
 }
 
-const std::array<DeviceLetter, 5>& deviceLetters() {
-  static const std::array<DeviceLetter, 5> letters{{
+const std::array<DeviceLetter, 7>& deviceLetters() {
+  static const std::array<DeviceLetter, 7> letters{{
       {'^', DeviceKind::Cannon, "cannon-north", "north"},
       {'v', DeviceKind::Cannon, "cannon-south", "south"},
       {'>', DeviceKind::Cannon, "cannon-east", "east"},
       {'<', DeviceKind::Cannon, "cannon-west", "weast"},
       {'R', DeviceKind::Reflector, "reflector", ""},
+      {'B', DeviceKind::StickyBox, "sticky-box", ""},
+      {'O', DeviceKind::RotatingCube, "rotating-cube", ""},
   }};
   return letters;
 }
@@ -100,7 +103,9 @@ const char* directionName(Direction direction) {
 
 bool LevelDesign::blocked(Cell cell) const {
   return std::any_of(devices.begin(), devices.end(), [&](const PlacedDevice& device) {
-    return device.cell == cell && (device.kind == DeviceKind::Cannon || device.kind == DeviceKind::Reflector);
+    return device.cell == cell &&
+           (device.kind == DeviceKind::Cannon || device.kind == DeviceKind::Reflector ||
+            device.kind == DeviceKind::StickyBox || device.kind == DeviceKind::RotatingCube);
   });
 }
 
@@ -278,6 +283,8 @@ Slide slide(const LevelDesign& design, Cell from, Direction direction) {
       case Tile::Wall:
         result.end = at;
         result.outcome = at == from ? SlideOutcome::Blocked : SlideOutcome::Rest;
+        if (result.outcome == SlideOutcome::Rest && isRotatingCube(design, next))
+          result.end = turnedRoundCube(next, at);
         return result;
       case Tile::Outside:
         result.end = next;
@@ -476,6 +483,8 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
       problems.push_back("the coin at " + cell(coin) + " lies on no safe slide");
   for (Cell trap : analysis.traps)
     problems.push_back("resting at " + cell(trap) + " the goal can no longer be reached");
+  for (const std::string& problem : rotatingCubeProblems(design)) problems.push_back(problem);
+  for (const std::string& problem : cubeEntryProblems(design, analysis)) problems.push_back(problem);
   return problems;
 }
 
@@ -509,13 +518,35 @@ std::string drawAnalysis(const LevelDesign& design, const LevelAnalysis& analysi
 
 namespace {
 
+constexpr DeviceKind kSceneDeviceKinds[] = {DeviceKind::Cannon, DeviceKind::Reflector, DeviceKind::StickyBox,
+                                            DeviceKind::RotatingCube};
+
 const char* deviceTemplate(DeviceKind kind) {
-  return kind == DeviceKind::Cannon ? "templates/devices/Cannon.json"
-                                    : "templates/devices/ReflectCannon.json";
+  switch (kind) {
+    case DeviceKind::Cannon:
+      return "templates/devices/Cannon.json";
+    case DeviceKind::Reflector:
+      return "templates/devices/ReflectCannon.json";
+    case DeviceKind::StickyBox:
+      return "templates/devices/StickyBox.json";
+    case DeviceKind::RotatingCube:
+      return "templates/devices/RotatingCube.json";
+  }
+  return "";
 }
 
 const char* deviceName(DeviceKind kind) {
-  return kind == DeviceKind::Cannon ? "cannon" : "reflector";
+  switch (kind) {
+    case DeviceKind::Cannon:
+      return "cannon";
+    case DeviceKind::Reflector:
+      return "reflector";
+    case DeviceKind::StickyBox:
+      return "sticky box";
+    case DeviceKind::RotatingCube:
+      return "rotating cube";
+  }
+  return "device";
 }
 
 // The turn about the vertical axis that aims a cannon's copy (the template fires east).
@@ -545,7 +576,7 @@ void collectDevices(const nlohmann::json& objects, float x, float z, std::vector
     const nlohmann::json position = object.value("position", nlohmann::json::array());
     const float ox = x + component(position, 0), oz = z + component(position, 2);
     const std::string use = object.value("template", "");
-    for (DeviceKind kind : {DeviceKind::Cannon, DeviceKind::Reflector}) {
+    for (DeviceKind kind : kSceneDeviceKinds) {
       if (use != deviceTemplate(kind)) continue;
       SceneDevice device{{kind, {static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oz))}, ""},
                          0};
@@ -590,6 +621,7 @@ std::vector<std::string> sceneDeviceProblems(const LevelDesign& design, std::str
   for (const SceneDevice& extra : found)
     problems.push_back(std::string("the scene places a ") + deviceName(extra.device.kind) + " at " +
                        cell(extra.device.cell) + " that the source lacks");
+  for (const std::string& problem : stickyBoxPathProblems(design, scene)) problems.push_back(problem);
   return problems;
 }
 

@@ -30,7 +30,7 @@ struct LegendEntry {
 
 // The devices a source places on floor cells, each written as a letter of its own and painted
 // as floor: the scene puts the device there (a template in `templates/devices/`).
-enum class DeviceKind : uint8_t { Cannon, Reflector };
+enum class DeviceKind : uint8_t { Cannon, Reflector, StickyBox, RotatingCube };
 
 struct DeviceLetter {
   char symbol;
@@ -38,7 +38,7 @@ struct DeviceLetter {
   const char* name;       // as the legend line writes it
   const char* direction;  // a cannon's `direction`; empty for devices without one
 };
-const std::array<DeviceLetter, 5>& deviceLetters();
+const std::array<DeviceLetter, 7>& deviceLetters();
 
 // Every tile of our levels. The start cell is written 'S' in a source and painted as floor.
 const std::array<LegendEntry, 6>& legend();
@@ -76,7 +76,8 @@ struct LevelDesign {
   Cell start;
   std::vector<PlacedDevice> devices;  // in source order, top row first
 
-  // Cannons and reflectors stand on their cells like walls: the animal stops against them.
+  // Cannons, reflectors, rotating cubes and sticky boxes (on their starting cells) stand on
+  // their cells like walls: the animal stops against them.
   bool blocked(Cell cell) const;
 
   bool inside(Cell cell) const { return cell.x >= 0 && cell.y >= 0 && cell.x < width && cell.y < height; }
