@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/render/MipChain.h"
+#include "platform/render/gl/MipChain.h"
 
 namespace barn {
 namespace {

@@ -1,8 +1,8 @@
 #include "platform/render/gl/GpuAssetCache.h"
 
 #include "platform/render/Mesh.h"
-#include "platform/render/MipChain.h"
 #include "platform/render/Texture.h"
+#include "platform/render/gl/MipChain.h"
 #include "platform/render/gl/VertexAttributes.h"
 
 namespace barn {

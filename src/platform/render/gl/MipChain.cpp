@@ -1,4 +1,4 @@
-#include "platform/render/MipChain.h"
+#include "platform/render/gl/MipChain.h"
 
 #include <algorithm>
 #include <cstddef>
