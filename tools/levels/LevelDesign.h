@@ -43,6 +43,7 @@ enum class DeviceKind : uint8_t {
   SpikeTrap,
   SpikeTrapWall,
   Water,
+  Hunter,
   Alien,
   Boss,
   EscapeFence,
@@ -55,7 +56,7 @@ struct DeviceLetter {
   const char* name;       // as the legend line writes it
   const char* direction;  // a cannon's `direction`; empty for devices without one
 };
-const std::array<DeviceLetter, 14>& deviceLetters();
+const std::array<DeviceLetter, 15>& deviceLetters();
 
 // Every tile of our levels. The start cell is written 'S' in a source and painted as floor.
 // Mud squares are floor to the solver; one holding a coin counts as a coin.
@@ -81,6 +82,20 @@ Cell step(Cell cell, Direction direction);
 Direction opposite(Direction direction);
 const char* directionName(Direction direction);
 
+// A portal: one digit ('1'-'9') written on exactly two cells makes a pair, each the other's
+// partner, painted as floor. The animal sliding into one stops against it, vanishes and leaves
+// from the cell in front of the partner, sent on in the partner's direction: a setting of the
+// scene's portal, which the source cannot say (`takeScenePortalExits` reads it).
+struct PortalCell {
+  char pair = '1';
+  Cell cell;
+  std::optional<Direction> exit;  // the direction an arrival through this portal is sent
+  bool operator==(const PortalCell&) const = default;
+};
+constexpr bool isPortalSymbol(char symbol) {
+  return symbol >= '1' && symbol <= '9';
+}
+
 // A device on a cell of the level, with its letter's direction.
 struct PlacedDevice {
   DeviceKind kind;
@@ -96,10 +111,14 @@ struct LevelDesign {
   std::vector<Tile> tiles;  // row 0 at the bottom; a device's cell is floor
   Cell start;
   std::vector<PlacedDevice> devices;  // in source order, top row first
+  std::vector<PortalCell> portals;    // in source order, top row first
 
   // Cannons, reflectors, rotating cubes and sticky boxes (on their starting cells) stand on
   // their cells like walls: the animal stops against them.
   bool blocked(Cell cell) const;
+  const PortalCell* portalAt(Cell cell) const;
+  // The other portal of the pair.
+  const PortalCell* partnerOf(const PortalCell& portal) const;
   // An alien or the boss stands on the cell: the animal bounces off it.
   bool bumper(Cell cell) const;
   // The cell holds the final trigger, which ends the level like a goal.
@@ -141,6 +160,7 @@ enum class SlideOutcome : uint8_t {
   Win,      // it enters the goal
   Death,    // it runs onto spikes, comes to rest on a trap or meets the water the wrong way
   Escape,   // it leaves the closed area: a broken level
+  Loop,     // it runs round portals for ever: a broken level
 };
 struct Slide {
   SlideOutcome outcome = SlideOutcome::Blocked;
@@ -159,6 +179,7 @@ struct LevelAnalysis {
   std::vector<Cell> traps;           // reachable resting cells from which the goal is lost
   int deadlyMoves = 0;               // swipes from reachable resting cells that kill
   bool escapes = false;              // some reachable slide leaves the level
+  bool loops = false;                // some reachable slide runs round portals for ever
 };
 LevelAnalysis analyse(const LevelDesign& design);
 
