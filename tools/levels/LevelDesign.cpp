@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "level/TilePalette.h"
+#include "levels/PlayState.h"
 
 namespace barn::levels {
 
@@ -22,26 +23,30 @@ consteval std::array<uint8_t, 4> paletteBytes(std::string_view name) {
 
 }  // namespace
 
-const std::array<LegendEntry, 6>& legend() {
+const std::array<LegendEntry, 8>& legend() {
   // Outside is no palette entry: a transparent pixel places the scene's fallback template.
-  static const std::array<LegendEntry, 6> entries{{
+  static const std::array<LegendEntry, 8> entries{{
       {'-', Tile::Outside, "transparent", {0, 0, 0, 0}, "empty area outside the level"},
       {'.', Tile::Floor, "branco", paletteBytes("branco"), "floor"},
       {'#', Tile::Wall, "cinza50", paletteBytes("cinza50"), "wall (tag \"Wall\")"},
       {'G', Tile::Goal, "verde10_00", paletteBytes("verde10_00"), "goal (\"Win\" trigger)"},
       {'c', Tile::Coin, "amarelo10_00", paletteBytes("amarelo10_00"), "coin on floor"},
       {'x', Tile::Spikes, "vermelho10_00", paletteBytes("vermelho10_00"), "spikes (tag \"Damage\")"},
+      {'m', Tile::Mud, "amarelo4_00", paletteBytes("amarelo4_00"), "mud square to paint"},
+      {'M', Tile::MudCoin, "amarelo6_00", paletteBytes("amarelo6_00"), "mud square holding a coin"},
   }};
   return entries;
 }
 
-const std::array<DeviceLetter, 5>& deviceLetters() {
-  static const std::array<DeviceLetter, 5> letters{{
+const std::array<DeviceLetter, 7>& deviceLetters() {
+  static const std::array<DeviceLetter, 7> letters{{
       {'^', DeviceKind::Cannon, "cannon-north", "north"},
       {'v', DeviceKind::Cannon, "cannon-south", "south"},
       {'>', DeviceKind::Cannon, "cannon-east", "east"},
       {'<', DeviceKind::Cannon, "cannon-west", "weast"},
       {'R', DeviceKind::Reflector, "reflector", ""},
+      {'g', DeviceKind::Gate, "gate", ""},
+      {'p', DeviceKind::Pickup, "pickup", ""},
   }};
   return letters;
 }
@@ -292,9 +297,11 @@ Slide slide(const LevelDesign& design, Cell from, Direction direction) {
         result.outcome = SlideOutcome::Win;
         return result;
       case Tile::Coin:
+      case Tile::MudCoin:
         result.coins.push_back(next);
         break;
       case Tile::Floor:
+      case Tile::Mud:
         break;
     }
     at = next;
@@ -302,6 +309,7 @@ Slide slide(const LevelDesign& design, Cell from, Direction direction) {
 }
 
 LevelAnalysis analyse(const LevelDesign& design) {
+  if (changesInPlay(design)) return analyseInPlay(design);
   LevelAnalysis analysis;
   const size_t cells = design.tiles.size();
   auto index = [&](Cell c) {
@@ -457,25 +465,42 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
   else if (analysis.deadlyMoves == 0)
     problems.push_back("no swipe ever runs onto the spikes");
   int goals = goalRegions(design);
-  if (goals != 1) problems.push_back("the level needs one goal area, it has " + std::to_string(goals));
-  if (!analysis.solvable) problems.push_back("the goal cannot be reached from the start");
+  const bool mud = design.mudCount() > 0;
+  if (mud && goals != 0)
+    problems.push_back("a level with mud is won by painting it all and has no goal, it has " +
+                       std::to_string(goals) + " goal areas");
+  else if (!mud && goals != 1)
+    problems.push_back("the level needs one goal area, it has " + std::to_string(goals));
+  if (!analysis.solvable)
+    problems.push_back(mud ? "the mud cannot all be painted" : "the goal cannot be reached from the start");
   // The camera looks at the level from its bottom edge, tilted: a wall right in front of a
   // goal (one row down) covers most of it.
   for (Cell goal : design.cellsOf(Tile::Goal))
     if (design.at(step(goal, Direction::Down)) == Tile::Wall)
       problems.push_back("the goal at " + cell(goal) + " is hidden by the wall in front of it at " +
                          cell(step(goal, Direction::Down)));
-  int coins = design.count(Tile::Coin);
+  int coins = design.coinCount();
   int capacity = coinCapacity(design.name);
   if (coins < 1 || coins > capacity)
     problems.push_back("the level has " + std::to_string(coins) + " coins; its sub-stage holds 1 to " +
                        std::to_string(capacity));
-  for (Cell coin : design.cellsOf(Tile::Coin))
+  std::vector<Cell> coinCells = design.cellsOf(Tile::Coin);
+  for (Cell onMud : design.cellsOf(Tile::MudCoin)) coinCells.push_back(onMud);
+  for (Cell coin : coinCells)
     if (std::find(analysis.reachableCoins.begin(), analysis.reachableCoins.end(), coin) ==
         analysis.reachableCoins.end())
       problems.push_back("the coin at " + cell(coin) + " lies on no safe slide");
+  std::vector<Cell> mudCells = design.cellsOf(Tile::Mud);
+  for (Cell onMud : design.cellsOf(Tile::MudCoin)) mudCells.push_back(onMud);
+  for (Cell square : mudCells)
+    if (std::find(analysis.paintableMud.begin(), analysis.paintableMud.end(), square) ==
+        analysis.paintableMud.end())
+      problems.push_back("the mud square at " + cell(square) + " lies on no safe slide");
   for (Cell trap : analysis.traps)
-    problems.push_back("resting at " + cell(trap) + " the goal can no longer be reached");
+    problems.push_back(
+        "resting at " + cell(trap) +
+        (mud ? " the mud can no longer all be painted" : " the goal can no longer be reached"));
+  for (const std::string& problem : inPlayProblems(design)) problems.push_back(problem);
   return problems;
 }
 
@@ -510,12 +535,31 @@ std::string drawAnalysis(const LevelDesign& design, const LevelAnalysis& analysi
 namespace {
 
 const char* deviceTemplate(DeviceKind kind) {
-  return kind == DeviceKind::Cannon ? "templates/devices/Cannon.json"
-                                    : "templates/devices/ReflectCannon.json";
+  switch (kind) {
+    case DeviceKind::Cannon:
+      return "templates/devices/Cannon.json";
+    case DeviceKind::Reflector:
+      return "templates/devices/ReflectCannon.json";
+    case DeviceKind::Gate:
+      return "templates/devices/Gate.json";
+    case DeviceKind::Pickup:
+      return "templates/devices/PowerUp.json";
+  }
+  return "";
 }
 
 const char* deviceName(DeviceKind kind) {
-  return kind == DeviceKind::Cannon ? "cannon" : "reflector";
+  switch (kind) {
+    case DeviceKind::Cannon:
+      return "cannon";
+    case DeviceKind::Reflector:
+      return "reflector";
+    case DeviceKind::Gate:
+      return "gate";
+    case DeviceKind::Pickup:
+      return "pickup";
+  }
+  return "";
 }
 
 // The turn about the vertical axis that aims a cannon's copy (the template fires east).
@@ -545,7 +589,8 @@ void collectDevices(const nlohmann::json& objects, float x, float z, std::vector
     const nlohmann::json position = object.value("position", nlohmann::json::array());
     const float ox = x + component(position, 0), oz = z + component(position, 2);
     const std::string use = object.value("template", "");
-    for (DeviceKind kind : {DeviceKind::Cannon, DeviceKind::Reflector}) {
+    for (DeviceKind kind :
+         {DeviceKind::Cannon, DeviceKind::Reflector, DeviceKind::Gate, DeviceKind::Pickup}) {
       if (use != deviceTemplate(kind)) continue;
       SceneDevice device{{kind, {static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oz))}, ""},
                          0};
@@ -585,6 +630,9 @@ std::vector<std::string> sceneDeviceProblems(const LevelDesign& design, std::str
                          ", the source says " + device.direction);
     else if (device.kind == DeviceKind::Cannon && std::fabs(at->turn - cannonTurn(device.direction)) > 0.01f)
       problems.push_back("the cannon at " + cell(device.cell) + " is not turned to fire " + device.direction);
+    else if (device.kind == DeviceKind::Gate && std::fabs(at->turn) > 0.01f)
+      problems.push_back("the gate at " + cell(device.cell) +
+                         " is turned; a gate of the source blocks the way up and down");
     found.erase(at);
   }
   for (const SceneDevice& extra : found)
@@ -600,7 +648,7 @@ std::string levelInfoJson(const LevelDesign& design, const LevelAnalysis& analys
   info["width"] = design.width;
   info["height"] = design.height;
   info["start"] = {design.start.x, design.start.y};
-  info["coins"] = design.count(Tile::Coin);
+  info["coins"] = design.coinCount();
   info["minMoves"] = analysis.minMoves;
   return info.dump(2) + "\n";
 }

@@ -16,7 +16,9 @@
 
 namespace barn::levels {
 
-enum class Tile : uint8_t { Outside, Floor, Wall, Goal, Coin, Spikes };
+// Mud squares are painted by the animal sliding over them; a level with mud is won by painting
+// every square (MudCoin is a square holding a coin).
+enum class Tile : uint8_t { Outside, Floor, Wall, Goal, Coin, Spikes, Mud, MudCoin };
 
 // One entry of the legend: the character in the text source, the tile, the palette entry
 // painted for it and its exact RGBA bytes.
@@ -30,7 +32,8 @@ struct LegendEntry {
 
 // The devices a source places on floor cells, each written as a letter of its own and painted
 // as floor: the scene puts the device there (a template in `templates/devices/`).
-enum class DeviceKind : uint8_t { Cannon, Reflector };
+// A gate is a wall until the animal holds a pickup's power-up; a pickup gives it.
+enum class DeviceKind : uint8_t { Cannon, Reflector, Gate, Pickup };
 
 struct DeviceLetter {
   char symbol;
@@ -38,10 +41,10 @@ struct DeviceLetter {
   const char* name;       // as the legend line writes it
   const char* direction;  // a cannon's `direction`; empty for devices without one
 };
-const std::array<DeviceLetter, 5>& deviceLetters();
+const std::array<DeviceLetter, 7>& deviceLetters();
 
 // Every tile of our levels. The start cell is written 'S' in a source and painted as floor.
-const std::array<LegendEntry, 6>& legend();
+const std::array<LegendEntry, 8>& legend();
 const LegendEntry& legendFor(Tile tile);
 constexpr char kStartSymbol = 'S';
 // The first line of every text source; it repeats the legend so a source reads on its own.
@@ -83,6 +86,9 @@ struct LevelDesign {
   // Cells beyond the image read as Outside.
   Tile at(Cell cell) const;
   int count(Tile tile) const;
+  // Coins on floor and coins on mud squares.
+  int coinCount() const { return count(Tile::Coin) + count(Tile::MudCoin); }
+  int mudCount() const { return count(Tile::Mud) + count(Tile::MudCoin); }
   std::vector<Cell> cellsOf(Tile tile) const;
 };
 
@@ -112,7 +118,8 @@ enum class SlideOutcome : uint8_t {
 };
 struct Slide {
   SlideOutcome outcome = SlideOutcome::Blocked;
-  Cell end;                 // resting cell, or the goal / spike / outside cell it entered
+  Cell end;                 // resting cell, or the goal / spike / outside cell it entered (or the
+                            // mud square whose painting won)
   std::vector<Cell> coins;  // coins passed over on the way, in order
 };
 Slide slide(const LevelDesign& design, Cell from, Direction direction);
@@ -120,10 +127,11 @@ Slide slide(const LevelDesign& design, Cell from, Direction direction);
 // Breadth-first search over the resting cells reachable from the start.
 struct LevelAnalysis {
   bool solvable = false;
-  int minMoves = -1;                 // fewest swipes from the start to the goal
+  int minMoves = -1;                 // fewest swipes from the start to the win
   std::vector<Direction> solution;   // one shortest sequence of swipes
   std::vector<Cell> restingCells;    // every resting cell reachable without dying
   std::vector<Cell> reachableCoins;  // coins passed over by some safe slide
+  std::vector<Cell> paintableMud;    // mud squares painted by some safe slide
   std::vector<Cell> traps;           // reachable resting cells from which the goal is lost
   int deadlyMoves = 0;               // swipes from reachable resting cells that kill
   bool escapes = false;              // some reachable slide leaves the level
