@@ -395,8 +395,9 @@ TEST(DesignRuleTest, LandscapeAndTinyLevelsAreRefused) {
 // The levels of walls, coins and spikes alone, which get harder one after the other.
 const std::vector<std::string> kFirstLevels = {"1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B", "3C"};
 // Every shipped level: the first ones, then the levels that bring in the devices one at a time.
-const std::vector<std::string> kShippedLevels = {"1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B",
-                                                 "3C", "4A", "4B", "4C", "5A", "5B", "5C"};
+const std::vector<std::string> kShippedLevels = {
+    "1A", "1B",  "1C",  "2A",  "2B",  "2C",  "3A",  "3B",  "3C",  "4A",  "4B",  "4C",  "5A", "5B",
+    "5C", "14A", "14B", "14C", "15A", "15B", "15C", "16A", "16B", "16C", "17A", "17B", "17C"};
 
 std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -451,7 +452,7 @@ TEST_P(ShippedLevelTest, ImageMatchesItsSourceAndTheLevelPlays) {
   EXPECT_EQ(info.value("width", 0), d->width);
   EXPECT_EQ(info.value("height", 0), d->height);
   EXPECT_EQ(info.value("start", nlohmann::json()), nlohmann::json::array({d->start.x, d->start.y}));
-  EXPECT_EQ(info.value("coins", -1), d->count(Tile::Coin));
+  EXPECT_EQ(info.value("coins", -1), d->coinCount());
   EXPECT_EQ(info.value("minMoves", -1), analysis.minMoves);
 
   // Its scene places the devices of the source.
