@@ -279,5 +279,21 @@ TEST(PlaySceneTest, TheSceneMustPlaceGatesUnturnedAndPickups) {
       std::string::npos);
 }
 
+TEST(PlaySceneTest, TheLevelBuilderMustPlaceTheMudSquares) {
+  LevelDesign d = design({"#######", "#.....#", "#SmM..#", "#######"});
+  auto problems = [&](const std::string& fields) {
+    return joined(sceneDeviceProblems(
+        d, R"({"objects": [{"name": "World", "components": [{"type": "LevelLoader", "fields": {)" + fields +
+               "}}]}]}"));
+  };
+  const std::string mud = R"("amarelo4_00": {"asset": "templates/tiles/Mud.json"})";
+  const std::string withCoin = R"("amarelo6_00": {"asset": "templates/tiles/MudCoin.json"})";
+  EXPECT_EQ(problems(mud + ", " + withCoin), "");
+  EXPECT_EQ(problems(mud), "the level builder places no templates/tiles/MudCoin.json for amarelo6_00\n");
+  EXPECT_NE(problems(R"("amarelo4_00": {"asset": "templates/tiles/Floor.json"}, )" + withCoin)
+                .find("places no templates/tiles/Mud.json for amarelo4_00"),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace barn::levels

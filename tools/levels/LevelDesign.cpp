@@ -638,6 +638,7 @@ std::vector<std::string> sceneDeviceProblems(const LevelDesign& design, std::str
   for (const SceneDevice& extra : found)
     problems.push_back(std::string("the scene places a ") + deviceName(extra.device.kind) + " at " +
                        cell(extra.device.cell) + " that the source lacks");
+  for (const std::string& problem : sceneMudProblems(design, scene)) problems.push_back(problem);
   return problems;
 }
 

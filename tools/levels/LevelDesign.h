@@ -159,7 +159,8 @@ std::string drawAnalysis(const LevelDesign& design, const LevelAnalysis& analysi
 
 // Where the level's scene places its devices differs from its source: one line each, empty when
 // every device of the source stands in the scene on its cell, turned and aimed as its letter
-// says, and the scene has no such device the source lacks. `scene` is the scene file's text.
+// says, and the scene has no such device the source lacks; a level with mud also needs its
+// builder to place the mud squares. `scene` is the scene file's text.
 std::vector<std::string> sceneDeviceProblems(const LevelDesign& design, std::string_view scene);
 
 // The side file kept next to each level image: name, image, size, start cell, coin count and

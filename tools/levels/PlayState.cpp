@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <nlohmann/json.hpp>
 #include <unordered_map>
 
 namespace barn::levels {
@@ -243,6 +244,47 @@ std::vector<std::string> inPlayProblems(const LevelDesign& design) {
         problems.push_back("the pickup at " + cellText(step(gate, direction)) +
                            " is right beside the gate at " + cellText(gate) +
                            "; the gate opens only a frame after the pickup");
+  }
+  return problems;
+}
+
+namespace {
+
+// The fields of the first `LevelLoader` among the scene's objects and their children.
+const nlohmann::json* levelLoaderFields(const nlohmann::json& objects) {
+  if (!objects.is_array()) return nullptr;
+  for (const auto& object : objects) {
+    if (!object.is_object()) continue;
+    if (auto components = object.find("components"); components != object.end() && components->is_array())
+      for (const auto& component : *components)
+        if (component.is_object() && component.value("type", "") == "LevelLoader")
+          if (auto fields = component.find("fields"); fields != component.end()) return &*fields;
+    if (auto children = object.find("children"); children != object.end())
+      if (const auto* found = levelLoaderFields(*children)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::vector<std::string> sceneMudProblems(const LevelDesign& design, std::string_view scene) {
+  struct MudEntry {
+    Tile tile;
+    const char* templatePath;
+  };
+  std::vector<std::string> problems;
+  const nlohmann::json parsed = nlohmann::json::parse(scene, nullptr, false);
+  const auto objects = parsed.is_object() ? parsed.find("objects") : parsed.end();
+  const nlohmann::json* fields = objects != parsed.end() ? levelLoaderFields(*objects) : nullptr;
+  for (MudEntry entry : {MudEntry{Tile::Mud, "templates/tiles/Mud.json"},
+                         MudEntry{Tile::MudCoin, "templates/tiles/MudCoin.json"}}) {
+    if (design.count(entry.tile) == 0) continue;
+    const char* palette = legendFor(entry.tile).paletteName;
+    const bool assigned = fields && fields->contains(palette) && (*fields)[palette].is_object() &&
+                          (*fields)[palette].value("asset", "") == entry.templatePath;
+    if (!assigned)
+      problems.push_back(std::string("the level builder places no ") + entry.templatePath + " for " +
+                         palette);
   }
   return problems;
 }

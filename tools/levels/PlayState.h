@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "levels/LevelDesign.h"
@@ -58,5 +59,10 @@ LevelAnalysis analyseInPlay(const LevelDesign& design);
 // walls on its left and right (it blocks the way up and down only), and no more mud squares,
 // pickups or gates than the solver counts.
 std::vector<std::string> inPlayProblems(const LevelDesign& design);
+
+// The scene's level builder must turn the mud entries of the image into mud squares: one line
+// for each mud entry the image uses whose `LevelLoader` field does not name its tile template
+// (`templates/tiles/Mud.json`, and `MudCoin.json` for a square holding a coin).
+std::vector<std::string> sceneMudProblems(const LevelDesign& design, std::string_view scene);
 
 }  // namespace barn::levels
