@@ -471,7 +471,9 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
                        std::to_string(goals) + " goal areas");
   else if (!mud && goals != 1)
     problems.push_back("the level needs one goal area, it has " + std::to_string(goals));
-  if (!analysis.solvable)
+  if (analysis.unchecked)
+    problems.push_back("the level has too many ways to play it to be checked; paint fewer mud squares apart");
+  else if (!analysis.solvable)
     problems.push_back(mud ? "the mud cannot all be painted" : "the goal cannot be reached from the start");
   // The camera looks at the level from its bottom edge, tilted: a wall right in front of a
   // goal (one row down) covers most of it.

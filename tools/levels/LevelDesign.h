@@ -135,6 +135,7 @@ struct LevelAnalysis {
   std::vector<Cell> traps;           // reachable resting cells from which the goal is lost
   int deadlyMoves = 0;               // swipes from reachable resting cells that kill
   bool escapes = false;              // some reachable slide leaves the level
+  bool unchecked = false;            // too many ways to play it for the search to finish
 };
 LevelAnalysis analyse(const LevelDesign& design);
 

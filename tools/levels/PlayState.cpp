@@ -14,7 +14,7 @@ constexpr size_t kMaxMud = 64;
 constexpr size_t kMaxPickups = 16;
 constexpr size_t kMaxGates = 16;
 // Beyond this many states a level is too tangled to play (and to check).
-constexpr size_t kMaxStates = 1'000'000;
+constexpr size_t kMaxStates = 200'000;
 
 int indexOf(const std::vector<Cell>& cells, Cell cell) {
   auto at = std::find(cells.begin(), cells.end(), cell);
@@ -111,7 +111,8 @@ PlaySlide slideInPlay(const LevelDesign& design, const PlayCells& cells, const P
         slide.coins.push_back(next);
         [[fallthrough]];
       case Tile::Mud:
-        state.painted |= 1ull << indexOf(cells.mud, next);
+        if (int square = indexOf(cells.mud, next); square < static_cast<int>(kMaxMud))
+          state.painted |= 1ull << square;
         break;
       case Tile::Floor:
         break;
@@ -144,7 +145,11 @@ LevelAnalysis analyseInPlay(const LevelDesign& design) {
   Direction winDirection = Direction::Up;
 
   for (size_t at = 0; at < states.size(); ++at) {
-    if (states.size() > kMaxStates) return LevelAnalysis{};
+    if (states.size() > kMaxStates) {
+      LevelAnalysis tooMany;
+      tooMany.unchecked = true;
+      return tooMany;
+    }
     if (std::find(analysis.restingCells.begin(), analysis.restingCells.end(), states[at].at) ==
         analysis.restingCells.end())
       analysis.restingCells.push_back(states[at].at);
