@@ -85,7 +85,8 @@ PlaySlide slideInPlay(const LevelDesign& design, const PlayCells& cells, const P
   Cell at = from.at;
   while (true) {
     Cell next = step(at, direction);
-    if (int gate = indexOf(cells.gates, next); gate >= 0 && !(state.opened & (1u << gate))) {
+    if (int gate = indexOf(cells.gates, next);
+        gate >= 0 && gate < static_cast<int>(kMaxGates) && !(state.opened & (1u << gate))) {
       if (!state.holding) {
         if (at == from.at) return PlaySlide{{SlideOutcome::Blocked, at, {}}, from};
         return stop(SlideOutcome::Rest, at);
@@ -117,7 +118,8 @@ PlaySlide slideInPlay(const LevelDesign& design, const PlayCells& cells, const P
       case Tile::Floor:
         break;
     }
-    if (int pickup = indexOf(cells.pickups, next); pickup >= 0 && !(state.taken & (1u << pickup))) {
+    if (int pickup = indexOf(cells.pickups, next);
+        pickup >= 0 && pickup < static_cast<int>(kMaxPickups) && !(state.taken & (1u << pickup))) {
       state.taken |= 1u << pickup;
       state.holding = true;
     }
