@@ -34,7 +34,8 @@ TEST(PlayLegendTest, MudIsPaintedInItsPaletteEntriesAndGatesAndPickupsAsFloor) {
   ASSERT_EQ(d.devices.size(), 2u);
   EXPECT_EQ(d.devices[0], (PlacedDevice{DeviceKind::Gate, {5, 2}, ""}));
   EXPECT_EQ(d.devices[1], (PlacedDevice{DeviceKind::Pickup, {3, 1}, ""}));
-  const auto& pixels = paintLevel(d)->pixels();
+  const auto image = paintLevel(d);
+  const auto& pixels = image->pixels();
   auto pixel = [&](Cell c) {
     size_t at = (static_cast<size_t>(c.y) * 7 + static_cast<size_t>(c.x)) * 4;
     return std::vector<uint8_t>(pixels.begin() + static_cast<std::ptrdiff_t>(at),
