@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -47,19 +48,31 @@ class MenuFixture : public ::testing::Test {
     throw std::runtime_error("the scene has no " + path);
   }
   void tap(const std::string& path) { ASSERT_TRUE(tapControl(engine, player, path)) << path; }
-  // The highest level whose sub-stage A the build list holds.
-  int lastLevelInBuildList() {
+  // The levels whose sub-stage A the build list holds.
+  std::set<int> levelsInBuildList() {
     // Plain string work: GCC 12 warns falsely inside <regex> under the sanitizers.
     const std::string prefix = "FasesOficiais - ";
-    int last = 0;
+    std::set<int> levels;
     for (const std::string& entry : engine.sceneSource()->buildList()) {
       if (entry.size() < prefix.size() + 2 || entry.compare(0, prefix.size(), prefix) != 0 ||
           entry.back() != 'A')
         continue;
       const std::string digits = entry.substr(prefix.size(), entry.size() - prefix.size() - 1);
-      if (digits.find_first_not_of("0123456789") == std::string::npos)
-        last = std::max(last, std::stoi(digits));
+      if (digits.find_first_not_of("0123456789") == std::string::npos) levels.insert(std::stoi(digits));
     }
+    return levels;
+  }
+  // The highest level whose sub-stage A the build list holds.
+  int lastLevelInBuildList() {
+    const std::set<int> levels = levelsInBuildList();
+    return levels.empty() ? 0 : *levels.rbegin();
+  }
+  // The last of the levels built one after the other from level 1: the menu lists no level past
+  // a gap in the build, nor falls back to one (while a team's levels land out of order).
+  int lastLevelBeforeAGap() {
+    const std::set<int> levels = levelsInBuildList();
+    int last = 0;
+    while (levels.count(last + 1)) ++last;
     return last;
   }
 

@@ -101,7 +101,7 @@ TEST_P(MenuSettingTest, PlayOpensALevelThatExists) {
   run(0.2f);
   tap("Menu/Card/Play");
   run(1.0f);
-  const int level = c.opens ? c.opens : lastLevelInBuildList();
+  const int level = c.opens ? c.opens : lastLevelBeforeAGap();
   EXPECT_EQ(scene(), "FasesOficiais - " + std::to_string(level) + "A");
 }
 

@@ -5,6 +5,9 @@
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
+#include "levels/RidingDevices.h"
+#include "levels/TrapsAndWater.h"
+
 namespace barn::levels {
 
 namespace {
@@ -82,23 +85,27 @@ PlaySlide slideInPlay(const LevelDesign& design, const PlayCells& cells, const P
     state.at = end;
     return result;
   };
+  // Stopped in `at` by the wall (or closed gate) in `next`: as the shared slide stops, a cube
+  // there turning the animal round and a trap under it killing.
+  auto stopBefore = [&](Cell at, Cell next) {
+    if (at == from.at) return PlaySlide{{SlideOutcome::Blocked, at, {}}, from};
+    const Cell end = isRotatingCube(design, next) ? turnedRoundCube(next, at) : at;
+    return stop(killsAtRest(design, end) ? SlideOutcome::Death : SlideOutcome::Rest, end);
+  };
   Cell at = from.at;
   while (true) {
     Cell next = step(at, direction);
+    if (killsOnEntry(design, next, direction)) return stop(SlideOutcome::Death, next);
     if (int gate = indexOf(cells.gates, next);
         gate >= 0 && gate < static_cast<int>(kMaxGates) && !(state.opened & (1u << gate))) {
-      if (!state.holding) {
-        if (at == from.at) return PlaySlide{{SlideOutcome::Blocked, at, {}}, from};
-        return stop(SlideOutcome::Rest, at);
-      }
+      if (!state.holding) return stopBefore(at, next);
       state.opened |= 1u << gate;
       state.holding = false;
     }
     Tile tile = design.blocked(next) ? Tile::Wall : design.at(next);
     switch (tile) {
       case Tile::Wall:
-        if (at == from.at) return PlaySlide{{SlideOutcome::Blocked, at, {}}, from};
-        return stop(SlideOutcome::Rest, at);
+        return stopBefore(at, next);
       case Tile::Outside:
         return stop(SlideOutcome::Escape, next);
       case Tile::Spikes:
