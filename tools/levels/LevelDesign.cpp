@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
@@ -544,18 +545,16 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
   if (coins < 1 || coins > capacity)
     problems.push_back("the level has " + std::to_string(coins) + " coins; its sub-stage holds 1 to " +
                        std::to_string(capacity));
-  std::vector<Cell> coinCells = design.cellsOf(Tile::Coin);
-  for (Cell onMud : design.cellsOf(Tile::MudCoin)) coinCells.push_back(onMud);
-  for (Cell coin : coinCells)
-    if (std::find(analysis.reachableCoins.begin(), analysis.reachableCoins.end(), coin) ==
-        analysis.reachableCoins.end())
-      problems.push_back("the coin at " + cell(coin) + " lies on no safe slide");
-  std::vector<Cell> mudCells = design.cellsOf(Tile::Mud);
-  for (Cell onMud : design.cellsOf(Tile::MudCoin)) mudCells.push_back(onMud);
-  for (Cell square : mudCells)
-    if (std::find(analysis.paintableMud.begin(), analysis.paintableMud.end(), square) ==
-        analysis.paintableMud.end())
-      problems.push_back("the mud square at " + cell(square) + " lies on no safe slide");
+  // Coins (a mud square may hold one) and mud squares must each be crossed by some safe slide.
+  auto offEverySafeSlide = [&](const char* what, std::initializer_list<Tile> tiles,
+                               const std::vector<Cell>& crossed) {
+    for (Tile tile : tiles)
+      for (Cell c : design.cellsOf(tile))
+        if (std::find(crossed.begin(), crossed.end(), c) == crossed.end())
+          problems.push_back(std::string(what) + cell(c) + " lies on no safe slide");
+  };
+  offEverySafeSlide("the coin at ", {Tile::Coin, Tile::MudCoin}, analysis.reachableCoins);
+  offEverySafeSlide("the mud square at ", {Tile::Mud, Tile::MudCoin}, analysis.paintableMud);
   for (Cell trap : analysis.traps)
     problems.push_back(
         "resting at " + cell(trap) +
