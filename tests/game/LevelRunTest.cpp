@@ -429,9 +429,10 @@ TEST_F(LevelRunTest, NextSceneMissingFromTheBuildListLeavesTheWinPanelUsable) {
   EXPECT_EQ(engine.activeScene().name(), scene);
 }
 
-// The last level ends the levels there are. Marked as the end of the whole game or not, a win
-// there opens the win panel (the final scene is not part of the game yet), and its next control
-// shows the matching end pop-up instead of loading a scene; the progress is saved.
+// The last level ends the levels there are. Marked as the end of the whole game, a win there
+// opens the final scene with its credits; marked as the last level for now, it opens the win
+// panel, whose next control shows the end pop-up instead of loading a scene. The progress is
+// saved either way.
 class LastLevelRunTest : public LevelRunTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(LastLevelRunTest, WinningTheLastLevelShowsTheWinPanelThenItsEndPopUp) {
@@ -442,10 +443,14 @@ TEST_P(LastLevelRunTest, WinningTheLastLevelShowsTheWinPanelThenItsEndPopUp) {
   GameManager::instance->lastLevelGame = endOfTheGame;
   playDeviceRun(lastLevelRun());
   run(2.5f);
+  if (endOfTheGame) {
+    EXPECT_EQ(engine.activeScene().name(), "Final Scene");
+    EXPECT_EQ(JsonLoad::instance->valores.actualLevel, levelAfterTheLast());
+    return;
+  }
   UIManager& hud = *UIManager::instance;
   ASSERT_TRUE(hud.winHudArcade);
   EXPECT_TRUE(hud.winHudArcade->activeInHierarchy()) << "the win panel did not open";
-  EXPECT_EQ(endOfTheGame, Log::global().contains("Scene 'Final Scene' cannot be loaded"));
   tapControlBoundTo("GameManager.NextScene");
   run(1.2f);
   EXPECT_EQ(engine.activeScene().name(), scene);
