@@ -51,7 +51,13 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "player/PlayerControl.h"
 #include "player/TriggerPlayer.h"
+#include "shop/AlinhamentoTop.h"
+#include "shop/CardShop.h"
+#include "shop/FixedHudMenu.h"
+#include "shop/LojaRise.h"
+#include "shop/MissionManagerMenu.h"
 #include "shop/ShopSistem.h"
+#include "shop/SkinMenuManager.h"
 #include "ui/ActiveGameObject.h"
 #include "ui/AnimationSceneLogo.h"
 #include "ui/ButtonURLRedirect.h"
@@ -60,12 +66,14 @@
 #include "ui/FinalGameCredits.h"
 #include "ui/HQAnim.h"
 #include "ui/HQAnimFather.h"
+#include "ui/HoldButton.h"
 #include "ui/HudShortcuts.h"
 #include "ui/LevelsManager.h"
 #include "ui/ManagerEndGameScene.h"
 #include "ui/MenuSettings.h"
 #include "ui/SceneMenuScenes.h"
 #include "ui/SceneMenuScenesAnim.h"
+#include "ui/ScrollContentFollow.h"
 #include "ui/TextBordDouble.h"
 #include "ui/TimeTransition.h"
 #include "ui/TutorialPlayer.h"
@@ -92,6 +100,14 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addAsset<SOSoundManager>("SOSoundManager");
   registry.addComponent<SoundManager>("SoundManager");
   registry.addComponent<ShopSistem>("ShopSistem");
+  registry.addComponent<CardShop>("CardShop");
+  registry.addComponent<SkinMenuManager>("SkinMenuManager");
+  registry.addComponent<AlinhamentoTop>("AlinhamentoTop");
+  registry.addComponent<LojaRise>("LojaRise");
+  registry.addComponent<FixedHudMenu>("FixedHudMenu");
+  registry.addComponent<MissionManagerMenu>("MissionManagerMenu");
+  registry.addComponent<HoldButton>("HoldButton");
+  registry.addComponent<ScrollContentFollow>("ScrollContentFollow");
   registry.addComponent<LevelLoader>("LevelLoader");
   registry.addComponent<CameraHandlerV1>("CameraHandlerV1");
   registry.addComponent<UIManager>("UIManager");

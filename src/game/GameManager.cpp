@@ -18,6 +18,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphic.h"
 #include "player/PlayerControl.h"
+#include "shop/ShopSistem.h"
 #include "ui/UIManager.h"
 
 namespace barn {
@@ -499,6 +500,7 @@ Sequence GameManager::DoubleCoinsAnim() {
     Valores* valores = record();
     if (step + 1 < allCoinsInLevel) {
       actualCoinsInLevel += 1;
+      if (ShopSistem* shop = ShopSistem::instance.get()) shop->ActiveAnimLoja();
       if (hud) {
         setLabel(hud->textTimeAfterWinCoinsInLevel, std::to_string(actualCoinsInLevel));
         if (valores)
