@@ -46,5 +46,12 @@ void BM_DeviceLevelFrameHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_DeviceLevelFrameHeadless)->Unit(benchmark::kMicrosecond);
 
+// The busiest level of 4 to 9: two portal pairs, a wolf in its den and a saw shuttling by the
+// coins (idle frames: the wolf wakes only at the animal's first wall stop).
+void BM_HunterPortalLevelFrameHeadless(benchmark::State& state) {
+  levelFrame(state, "9C");
+}
+BENCHMARK(BM_HunterPortalLevelFrameHeadless)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace barn

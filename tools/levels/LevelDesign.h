@@ -42,6 +42,7 @@ enum class DeviceKind : uint8_t {
   SpikeTrap,
   SpikeTrapWall,
   Water,
+  Hunter,
   Gate,
   Pickup
 };
@@ -52,7 +53,7 @@ struct DeviceLetter {
   const char* name;       // as the legend line writes it
   const char* direction;  // a cannon's `direction`; empty for devices without one
 };
-const std::array<DeviceLetter, 12>& deviceLetters();
+const std::array<DeviceLetter, 13>& deviceLetters();
 
 // Every tile of our levels. The start cell is written 'S' in a source and painted as floor.
 const std::array<LegendEntry, 8>& legend();
@@ -74,6 +75,20 @@ constexpr std::array<Direction, 4> kDirections{Direction::Up, Direction::Down, D
 Cell step(Cell cell, Direction direction);
 const char* directionName(Direction direction);
 
+// A portal: one digit ('1'-'9') written on exactly two cells makes a pair, each the other's
+// partner, painted as floor. The animal sliding into one stops against it, vanishes and leaves
+// from the cell in front of the partner, sent on in the partner's direction: a setting of the
+// scene's portal, which the source cannot say (`takeScenePortalExits` reads it).
+struct PortalCell {
+  char pair = '1';
+  Cell cell;
+  std::optional<Direction> exit;  // the direction an arrival through this portal is sent
+  bool operator==(const PortalCell&) const = default;
+};
+constexpr bool isPortalSymbol(char symbol) {
+  return symbol >= '1' && symbol <= '9';
+}
+
 // A device on a cell of the level, with its letter's direction.
 struct PlacedDevice {
   DeviceKind kind;
@@ -89,10 +104,14 @@ struct LevelDesign {
   std::vector<Tile> tiles;  // row 0 at the bottom; a device's cell is floor
   Cell start;
   std::vector<PlacedDevice> devices;  // in source order, top row first
+  std::vector<PortalCell> portals;    // in source order, top row first
 
   // Cannons, reflectors, rotating cubes and sticky boxes (on their starting cells) stand on
   // their cells like walls: the animal stops against them.
   bool blocked(Cell cell) const;
+  const PortalCell* portalAt(Cell cell) const;
+  // The other portal of the pair.
+  const PortalCell* partnerOf(const PortalCell& portal) const;
 
   bool inside(Cell cell) const { return cell.x >= 0 && cell.y >= 0 && cell.x < width && cell.y < height; }
   // Cells beyond the image read as Outside.
@@ -129,6 +148,7 @@ enum class SlideOutcome : uint8_t {
   Win,      // it enters the goal
   Death,    // it runs onto spikes, comes to rest on a trap or meets the water the wrong way
   Escape,   // it leaves the closed area: a broken level
+  Loop,     // it runs round portals for ever: a broken level
 };
 struct Slide {
   SlideOutcome outcome = SlideOutcome::Blocked;
@@ -136,7 +156,19 @@ struct Slide {
                             // mud square whose painting won)
   std::vector<Cell> coins;  // coins passed over on the way, in order
 };
-Slide slide(const LevelDesign& design, Cell from, Direction direction);
+// What changes in a level as the animal slides through it (mud painted, pickups taken, gates
+// opened) follows the slide cell by cell: `stops` is asked before each cell the animal would
+// enter (true: it stops in front, as against a wall), `entered` after it has entered one (true:
+// entering it wins the level).
+class SlideFollower {
+ public:
+  virtual bool stops(Cell next) = 0;
+  virtual bool entered(Cell cell) = 0;
+
+ protected:
+  ~SlideFollower() = default;
+};
+Slide slide(const LevelDesign& design, Cell from, Direction direction, SlideFollower* follower = nullptr);
 
 // Breadth-first search over the resting cells reachable from the start.
 struct LevelAnalysis {
@@ -149,6 +181,7 @@ struct LevelAnalysis {
   std::vector<Cell> traps;           // reachable resting cells from which the goal is lost
   int deadlyMoves = 0;               // swipes from reachable resting cells that kill
   bool escapes = false;              // some reachable slide leaves the level
+  bool loops = false;                // some reachable slide runs round portals for ever
   bool unchecked = false;            // too many ways to play it for the search to finish
 };
 LevelAnalysis analyse(const LevelDesign& design);

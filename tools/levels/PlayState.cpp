@@ -5,9 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
-#include "levels/RidingDevices.h"
-#include "levels/TrapsAndWater.h"
-
 namespace barn::levels {
 
 namespace {
@@ -74,65 +71,55 @@ bool changesInPlay(const LevelDesign& design) {
          });
 }
 
+namespace {
+
+// Follows one slide for `slideInPlay`, changing the state it was given.
+class StateFollower final : public SlideFollower {
+ public:
+  StateFollower(const LevelDesign& design, const PlayCells& cells, PlayState& state)
+      : design_(design), cells_(cells), state_(state) {}
+
+  // A closed gate stops the animal, unless it holds the power-up: then the gate opens for good
+  // and uses it up.
+  bool stops(Cell next) override {
+    const int gate = indexOf(cells_.gates, next);
+    if (gate < 0 || gate >= static_cast<int>(kMaxGates) || (state_.opened & (1u << gate))) return false;
+    if (!state_.holding) return true;
+    state_.opened |= 1u << gate;
+    state_.holding = false;
+    return false;
+  }
+  // Paints a mud square, takes a pickup's power-up (one at a time); wins on the last square.
+  bool entered(Cell cell) override {
+    if (Tile tile = design_.at(cell); tile == Tile::Mud || tile == Tile::MudCoin)
+      if (int square = indexOf(cells_.mud, cell); square >= 0 && square < static_cast<int>(kMaxMud))
+        state_.painted |= 1ull << square;
+    if (int pickup = indexOf(cells_.pickups, cell);
+        pickup >= 0 && pickup < static_cast<int>(kMaxPickups) && !(state_.taken & (1u << pickup))) {
+      state_.taken |= 1u << pickup;
+      state_.holding = true;
+    }
+    return cells_.allPainted(state_.painted);
+  }
+
+ private:
+  const LevelDesign& design_;
+  const PlayCells& cells_;
+  PlayState& state_;
+};
+
+}  // namespace
+
 PlaySlide slideInPlay(const LevelDesign& design, const PlayCells& cells, const PlayState& from,
                       Direction direction) {
   PlaySlide result{{}, from};
-  PlayState& state = result.after;
-  Slide& slide = result.slide;
-  auto stop = [&](SlideOutcome outcome, Cell end) {
-    slide.outcome = outcome;
-    slide.end = end;
-    state.at = end;
-    return result;
-  };
-  // Stopped in `at` by the wall (or closed gate) in `next`: as the shared slide stops, a cube
-  // there turning the animal round and a trap under it killing.
-  auto stopBefore = [&](Cell at, Cell next) {
-    if (at == from.at) return PlaySlide{{SlideOutcome::Blocked, at, {}}, from};
-    const Cell end = isRotatingCube(design, next) ? turnedRoundCube(next, at) : at;
-    return stop(killsAtRest(design, end) ? SlideOutcome::Death : SlideOutcome::Rest, end);
-  };
-  Cell at = from.at;
-  while (true) {
-    Cell next = step(at, direction);
-    if (killsOnEntry(design, next, direction)) return stop(SlideOutcome::Death, next);
-    if (int gate = indexOf(cells.gates, next);
-        gate >= 0 && gate < static_cast<int>(kMaxGates) && !(state.opened & (1u << gate))) {
-      if (!state.holding) return stopBefore(at, next);
-      state.opened |= 1u << gate;
-      state.holding = false;
-    }
-    Tile tile = design.blocked(next) ? Tile::Wall : design.at(next);
-    switch (tile) {
-      case Tile::Wall:
-        return stopBefore(at, next);
-      case Tile::Outside:
-        return stop(SlideOutcome::Escape, next);
-      case Tile::Spikes:
-        return stop(SlideOutcome::Death, next);
-      case Tile::Goal:
-        return stop(SlideOutcome::Win, next);
-      case Tile::Coin:
-        slide.coins.push_back(next);
-        break;
-      case Tile::MudCoin:
-        slide.coins.push_back(next);
-        [[fallthrough]];
-      case Tile::Mud:
-        if (int square = indexOf(cells.mud, next); square < static_cast<int>(kMaxMud))
-          state.painted |= 1ull << square;
-        break;
-      case Tile::Floor:
-        break;
-    }
-    if (int pickup = indexOf(cells.pickups, next);
-        pickup >= 0 && pickup < static_cast<int>(kMaxPickups) && !(state.taken & (1u << pickup))) {
-      state.taken |= 1u << pickup;
-      state.holding = true;
-    }
-    if (cells.allPainted(state.painted)) return stop(SlideOutcome::Win, next);
-    at = next;
-  }
+  StateFollower follower(design, cells, result.after);
+  result.slide = slide(design, from.at, direction, &follower);
+  if (result.slide.outcome == SlideOutcome::Blocked)
+    result.after = from;
+  else
+    result.after.at = result.slide.end;
+  return result;
 }
 
 LevelAnalysis analyseInPlay(const LevelDesign& design) {
@@ -178,6 +165,9 @@ LevelAnalysis analyseInPlay(const LevelDesign& design) {
           break;
         case SlideOutcome::Escape:
           analysis.escapes = true;
+          break;
+        case SlideOutcome::Loop:
+          analysis.loops = true;
           break;
         case SlideOutcome::Win:
           wins[at] = true;
