@@ -204,27 +204,41 @@ bool Window::step(float deltaTime) {
   return true;
 }
 
-int Window::run() {
+int Window::run(uint64_t frameLimit) {
   using Clock = std::chrono::steady_clock;
   RenderSystem* renderer = &drawHere();
   auto last = Clock::now();
-  while (!engine_.quitRequested() && pumpEvents()) {
+  // Frames are due on a fixed schedule, so the time a sleep oversleeps is taken from the next
+  // wait instead of adding up (sleeping a whole period after each frame's start gives 55 fps
+  // for 60).
+  auto due = last;
+  uint64_t shown = 0;
+  while (!engine_.quitRequested() && (frameLimit == 0 || shown < frameLimit) && pumpEvents()) {
     auto frameStart = Clock::now();
     if (minimized_) {
       // Nothing to show: wait for the window to come back without spinning.
       SDL_WaitEventTimeout(nullptr, 100);
-      last = Clock::now();
+      last = due = Clock::now();
       continue;
     }
     float dt = std::chrono::duration<float>(frameStart - last).count();
     last = frameStart;
     engine_.frame(std::clamp(dt, 0.0f, engine_.time().maximumDeltaTime));
     present();
+    ++shown;
     int target = engine_.time().targetFrameRate;
     if (target > 0) {
-      auto next = frameStart +
-                  std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
-      std::this_thread::sleep_until(next);
+      auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+      due += period;
+      auto now = Clock::now();
+      // More than a frame behind (a stall, a slow load): start the schedule again rather than
+      // run frames back to back to catch up.
+      if (now > due + period)
+        due = now;
+      else
+        std::this_thread::sleep_until(due);
+    } else {
+      due = Clock::now();
     }
   }
   renderer->setOutput(nullptr);
