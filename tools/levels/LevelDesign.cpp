@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "level/TilePalette.h"
+#include "levels/PlayState.h"
 #include "levels/RidingDevices.h"
 #include "levels/SceneHunters.h"
 #include "levels/ScenePortals.h"
@@ -40,14 +42,14 @@ const std::array<LegendEntry, 8>& legend() {
       {'G', Tile::Goal, "verde10_00", paletteBytes("verde10_00"), "goal (\"Win\" trigger)"},
       {'c', Tile::Coin, "amarelo10_00", paletteBytes("amarelo10_00"), "coin on floor"},
       {'x', Tile::Spikes, "vermelho10_00", paletteBytes("vermelho10_00"), "spikes (tag \"Damage\")"},
-      {'m', Tile::Mud, "amarelo4_00", paletteBytes("amarelo4_00"), "mud square"},
+      {'m', Tile::Mud, "amarelo4_00", paletteBytes("amarelo4_00"), "mud square to paint"},
       {'M', Tile::MudCoin, "amarelo6_00", paletteBytes("amarelo6_00"), "mud square holding a coin"},
   }};
   return entries;
 }
 
-const std::array<DeviceLetter, 15>& deviceLetters() {
-  static const std::array<DeviceLetter, 15> letters{{
+const std::array<DeviceLetter, 17>& deviceLetters() {
+  static const std::array<DeviceLetter, 17> letters{{
       {'^', DeviceKind::Cannon, "cannon-north", "north"},
       {'v', DeviceKind::Cannon, "cannon-south", "south"},
       {'>', DeviceKind::Cannon, "cannon-east", "east"},
@@ -59,6 +61,8 @@ const std::array<DeviceLetter, 15>& deviceLetters() {
       {'T', DeviceKind::SpikeTrapWall, "spike-trap-wall", ""},
       {'~', DeviceKind::Water, "water", ""},
       {'H', DeviceKind::Hunter, "hunter", ""},
+      {'g', DeviceKind::Gate, "gate", ""},
+      {'p', DeviceKind::Pickup, "pickup", ""},
       {'a', DeviceKind::Alien, "alien", ""},
       {'E', DeviceKind::Boss, "alien-boss", ""},
       {'f', DeviceKind::EscapeFence, "escape-fence", ""},
@@ -159,10 +163,6 @@ std::vector<Cell> LevelDesign::goalCells() const {
   for (const PlacedDevice& device : devices)
     if (device.kind == DeviceKind::FinalTrigger) cells.push_back(device.cell);
   return cells;
-}
-
-int LevelDesign::coinCount() const {
-  return count(Tile::Coin) + count(Tile::MudCoin);
 }
 
 Tile LevelDesign::at(Cell cell) const {
@@ -400,7 +400,7 @@ Direction opposite(Direction direction) {
   return direction;
 }
 
-Slide slide(const LevelDesign& design, Cell from, Direction direction) {
+Slide slide(const LevelDesign& design, Cell from, Direction direction, SlideFollower* follower) {
   Slide result;
   Cell at = from;
   bool bounced = false;
@@ -444,7 +444,8 @@ Slide slide(const LevelDesign& design, Cell from, Direction direction) {
       result.outcome = SlideOutcome::Death;
       return result;
     }
-    switch (design.blocked(next) || design.portalAt(next) ? Tile::Wall : design.at(next)) {
+    const bool stopped = design.blocked(next) || design.portalAt(next) || (follower && follower->stops(next));
+    switch (stopped ? Tile::Wall : design.at(next)) {
       case Tile::Wall:
         result.end = at;
         if (at == from && passages == 0) {
@@ -474,11 +475,17 @@ Slide slide(const LevelDesign& design, Cell from, Direction direction) {
       case Tile::Mud:
         break;
     }
+    if (follower && follower->entered(next)) {
+      result.end = next;
+      result.outcome = SlideOutcome::Win;
+      return result;
+    }
     at = next;
   }
 }
 
 LevelAnalysis analyse(const LevelDesign& design) {
+  if (changesInPlay(design)) return analyseInPlay(design);
   LevelAnalysis analysis;
   const size_t cells = design.tiles.size();
   auto index = [&](Cell c) {
@@ -656,8 +663,20 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
     problems.push_back("no swipe ever runs onto the spikes");
   for (std::string& problem : trapAndWaterProblems(design)) problems.push_back(std::move(problem));
   int goals = goalRegions(design);
-  if (goals != 1) problems.push_back("the level needs one goal area, it has " + std::to_string(goals));
-  if (!analysis.solvable) problems.push_back("the goal cannot be reached from the start");
+  // The boss level's mud opens its escape fence instead of winning: its way out is the final
+  // trigger, its one goal area.
+  const bool finalWay = std::any_of(design.devices.begin(), design.devices.end(),
+                                    [](const PlacedDevice& d) { return d.kind == DeviceKind::FinalTrigger; });
+  const bool mud = design.mudCount() > 0 && !finalWay;
+  if (mud && goals != 0)
+    problems.push_back("a level with mud is won by painting it all and has no goal, it has " +
+                       std::to_string(goals) + " goal areas");
+  else if (!mud && goals != 1)
+    problems.push_back("the level needs one goal area, it has " + std::to_string(goals));
+  if (analysis.unchecked)
+    problems.push_back("the level has too many ways to play it to be checked; paint fewer mud squares apart");
+  else if (!analysis.solvable)
+    problems.push_back(mud ? "the mud cannot all be painted" : "the goal cannot be reached from the start");
   // The camera looks at the level from its bottom edge, tilted: a wall right in front of a
   // goal (one row down) covers most of it.
   for (Cell goal : design.goalCells())
@@ -669,14 +688,21 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
   if (coins < 1 || coins > capacity)
     problems.push_back("the level has " + std::to_string(coins) + " coins; its sub-stage holds 1 to " +
                        std::to_string(capacity));
-  std::vector<Cell> coinCells = design.cellsOf(Tile::Coin);
-  for (Cell coin : design.cellsOf(Tile::MudCoin)) coinCells.push_back(coin);
-  for (Cell coin : coinCells)
-    if (std::find(analysis.reachableCoins.begin(), analysis.reachableCoins.end(), coin) ==
-        analysis.reachableCoins.end())
-      problems.push_back("the coin at " + cell(coin) + " lies on no safe slide");
+  // Coins (a mud square may hold one) and mud squares must each be crossed by some safe slide.
+  auto offEverySafeSlide = [&](const char* what, std::initializer_list<Tile> tiles,
+                               const std::vector<Cell>& crossed) {
+    for (Tile tile : tiles)
+      for (Cell c : design.cellsOf(tile))
+        if (std::find(crossed.begin(), crossed.end(), c) == crossed.end())
+          problems.push_back(std::string(what) + cell(c) + " lies on no safe slide");
+  };
+  offEverySafeSlide("the coin at ", {Tile::Coin, Tile::MudCoin}, analysis.reachableCoins);
+  offEverySafeSlide("the mud square at ", {Tile::Mud, Tile::MudCoin}, analysis.paintableMud);
   for (Cell trap : analysis.traps)
-    problems.push_back("resting at " + cell(trap) + " the goal can no longer be reached");
+    problems.push_back(
+        "resting at " + cell(trap) +
+        (mud ? " the mud can no longer all be painted" : " the goal can no longer be reached"));
+  for (const std::string& problem : inPlayProblems(design)) problems.push_back(problem);
   for (const std::string& problem : rotatingCubeProblems(design)) problems.push_back(problem);
   for (const std::string& problem : cubeEntryProblems(design, analysis)) problems.push_back(problem);
   return problems;
@@ -728,6 +754,8 @@ constexpr DeviceTemplate kDeviceTemplates[] = {
     {DeviceKind::SpikeTrapWall, "templates/devices/SpikeTrapWall.json", "low-wall spike trap"},
     {DeviceKind::Water, "templates/devices/Waterfall.json", "waterfall water cell"},
     {DeviceKind::Hunter, "templates/devices/Hunter.json", "hunter"},
+    {DeviceKind::Gate, "templates/devices/Gate.json", "gate"},
+    {DeviceKind::Pickup, "templates/devices/PowerUp.json", "pickup"},
     {DeviceKind::Alien, "templates/devices/Alien.json", "alien"},
     {DeviceKind::Boss, "templates/devices/AlienBoss.json", "alien boss"},
     {DeviceKind::EscapeFence, "templates/devices/AlienFence.json", "escape fence"},
@@ -833,6 +861,9 @@ std::vector<std::string> sceneDeviceProblems(const LevelDesign& design, std::str
                          ", the source says " + device.direction);
     else if (device.kind == DeviceKind::Cannon && std::fabs(at->turn - cannonTurn(device.direction)) > 0.01f)
       problems.push_back("the cannon at " + cell(device.cell) + " is not turned to fire " + device.direction);
+    else if (device.kind == DeviceKind::Gate && std::fabs(at->turn) > 0.01f)
+      problems.push_back("the gate at " + cell(device.cell) +
+                         " is turned; a gate of the source blocks the way up and down");
     else if (device.kind == DeviceKind::SpikeTrapWall &&
              design.at(lowWallBacking(device.cell, at->turn)) != Tile::Wall)
       problems.push_back("the low-wall spike trap at " + cell(device.cell) +
@@ -845,6 +876,7 @@ std::vector<std::string> sceneDeviceProblems(const LevelDesign& design, std::str
   for (const SceneDevice& extra : found)
     problems.push_back(std::string("the scene places ") + withArticle(deviceName(extra.device.kind)) +
                        " at " + cell(extra.device.cell) + " that the source lacks");
+  for (const std::string& problem : sceneMudProblems(design, scene)) problems.push_back(problem);
   for (const std::string& problem : stickyBoxPathProblems(design, scene)) problems.push_back(problem);
   for (const std::string& problem : scenePortalProblems(design, scene)) problems.push_back(problem);
   for (const std::string& problem : sceneHunterProblems(design, scene)) problems.push_back(problem);
