@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "level/TilePalette.h"
+#include "levels/AlienDevices.h"
 #include "levels/PlayState.h"
 #include "levels/RidingDevices.h"
 #include "levels/SceneHunters.h"
@@ -144,25 +145,6 @@ const PortalCell* LevelDesign::partnerOf(const PortalCell& portal) const {
     return p.pair == portal.pair && !(p.cell == portal.cell);
   });
   return found == portals.end() ? nullptr : &*found;
-}
-
-bool LevelDesign::bumper(Cell cell) const {
-  return std::any_of(devices.begin(), devices.end(), [&](const PlacedDevice& device) {
-    return device.cell == cell && (device.kind == DeviceKind::Alien || device.kind == DeviceKind::Boss);
-  });
-}
-
-bool LevelDesign::finalTrigger(Cell cell) const {
-  return std::any_of(devices.begin(), devices.end(), [&](const PlacedDevice& device) {
-    return device.cell == cell && device.kind == DeviceKind::FinalTrigger;
-  });
-}
-
-std::vector<Cell> LevelDesign::goalCells() const {
-  std::vector<Cell> cells = cellsOf(Tile::Goal);
-  for (const PlacedDevice& device : devices)
-    if (device.kind == DeviceKind::FinalTrigger) cells.push_back(device.cell);
-  return cells;
 }
 
 Tile LevelDesign::at(Cell cell) const {
@@ -384,20 +366,6 @@ std::optional<std::vector<Tile>> readLevelImage(const Texture& image, std::strin
       tiles.push_back(entry->tile);
     }
   return tiles;
-}
-
-Direction opposite(Direction direction) {
-  switch (direction) {
-    case Direction::Up:
-      return Direction::Down;
-    case Direction::Down:
-      return Direction::Up;
-    case Direction::Right:
-      return Direction::Left;
-    case Direction::Left:
-      return Direction::Right;
-  }
-  return direction;
 }
 
 Slide slide(const LevelDesign& design, Cell from, Direction direction, SlideFollower* follower) {
@@ -766,12 +734,6 @@ const char* deviceName(DeviceKind kind) {
   for (const auto& device : kDeviceTemplates)
     if (device.kind == kind) return device.name;
   return "device";
-}
-
-std::string withArticle(std::string_view name) {
-  std::string text = name.find_first_of("aeiou") == 0 ? "an " : "a ";
-  text.append(name);
-  return text;
 }
 
 // The turn about the vertical axis that aims a cannon's copy (the template fires east).
