@@ -69,6 +69,24 @@ try {
     }
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   };
+  // Waits at least `ms` and at least as many of the browser's frames as a 60 Hz display shows in
+  // that time: on a slow machine each frame advances the game by at most its longest frame time,
+  // so counting frames keeps the game time that passes from falling short.
+  const settle = (ms) =>
+    page.evaluate(
+      (wait) =>
+        new Promise((resolve) => {
+          const start = performance.now();
+          let frames = 0;
+          const next = () => {
+            ++frames;
+            if (performance.now() - start >= wait && frames >= (wait / 1000) * 60) resolve();
+            else requestAnimationFrame(next);
+          };
+          requestAnimationFrame(next);
+        }),
+      ms,
+    );
   const readSave = () =>
     page.evaluate((file) => {
       try {
@@ -106,13 +124,13 @@ try {
   await page.goto(url);
   await sceneShown('Logo');
   await sceneShown('Menu');
-  await page.waitForTimeout(1500);  // the menu's opening animation
+  await settle(1500);  // the menu's opening animation
   await shot('1-menu');
 
   // "Jogar": the big orange button in the menu's card near the bottom.
   await tapAt(0.5, 0.8);
   await sceneShown('FasesOficiais - 1A');
-  await page.waitForTimeout(1500);  // the loading screen fades out
+  await settle(1500);  // the loading screen fades out
   const level = await shot('2-level-1A');
   check(share(level, [172, 214, 104], [0.1, 0.3, 0.9, 0.8]) > 0.3, 'level 1A is drawn: its floor fills the play area');
   check(share(level, [243, 140, 160], [0.1, 0.3, 0.9, 0.85], 60) > 0.001, 'the animal is on screen');
@@ -128,7 +146,7 @@ try {
   const points = phone.height * 0.2;
   for (const [dx, dy] of [[0, -points], [-points, 0], [0, -points]]) {
     await swipe(dx, dy);
-    await page.waitForTimeout(1500);
+    await settle(1500);
   }
   const playing = await page.evaluate(() =>
     Object.values((window.AL && AL.contexts) || {}).some(
@@ -136,13 +154,13 @@ try {
     ),
   );
   check(playing, 'sound is playing in 1A');
-  await page.waitForTimeout(2500);  // the win animation and the panel's count-up
+  await settle(2500);  // the win animation and the panel's count-up
   await shot('3-won-1A');
 
   // The win panel's next control, at the bottom of the panel: the coins go into the purse.
   await tapAt(0.5, 0.72);
   await sceneShown('FasesOficiais - 1B');
-  await page.waitForTimeout(1000);
+  await settle(1000);
   await shot('4-level-1B');
   const beforeReload = await readSave();
   check(beforeReload && beforeReload.actualCoins > 0, `the save holds the coins taken (${beforeReload && beforeReload.actualCoins})`);

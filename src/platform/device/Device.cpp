@@ -97,8 +97,12 @@ bool LogUrlOpener::open(const std::string& address) {
 }
 
 #ifdef __EMSCRIPTEN__
-EM_JS(int, barnslide_open_tab, (const char* address),
-      { return window.open(UTF8ToString(address), "_blank", "noopener") != = null ? 1 : 0; });
+// The body is JavaScript, which clang-format would take apart.
+// clang-format off
+EM_JS(int, barnslide_open_tab, (const char* address), {
+  return window.open(UTF8ToString(address), "_blank", "noopener") ? 1 : 0;
+});
+// clang-format on
 
 bool NewTabUrlOpener::open(const std::string& address) {
   if (barnslide_open_tab(address.c_str()) != 0) return true;

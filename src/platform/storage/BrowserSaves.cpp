@@ -4,28 +4,29 @@
 #include <emscripten.h>
 
 // The folder is mounted on IDBFS once; Module.barnslideSaves tracks the copies so that a save
-// made while one runs is copied after it (IDBFS refuses overlapping copies).
+// made while one runs is copied after it (IDBFS refuses overlapping copies). The bodies are
+// JavaScript, which clang-format would take apart.
+// clang-format off
 EM_JS(void, barnslide_mount_saves, (const char* folder), {
   const path = UTF8ToString(folder);
-  const state = Module.barnslideSaves = {loaded : false, copying : false, again : false};
+  const state = Module.barnslideSaves = {loaded: false, copying: false, again: false};
   try {
     FS.mkdirTree(path);
     FS.mount(IDBFS, {}, path);
   } catch (e) {
-    console.error("Saves: the browser cannot keep the save folder (" + e +
-                  "); playing without saves that last");
+    console.error("Saves: the browser cannot keep the save folder (" + e + "); playing without saves that last");
     state.loaded = true;
     return;
   }
-  FS.syncfs(
-      true, function(error) {
-        if (error) console.error("Saves: could not read the kept saves (" + error + ")");
-        state.loaded = true;
-      });
+  FS.syncfs(true, function(error) {
+    if (error) console.error("Saves: could not read the kept saves (" + error + ")");
+    state.loaded = true;
+  });
 });
 
-EM_JS(int, barnslide_saves_loaded, (),
-      { return Module.barnslideSaves && Module.barnslideSaves.loaded ? 1 : 0; });
+EM_JS(int, barnslide_saves_loaded, (), {
+  return Module.barnslideSaves && Module.barnslideSaves.loaded ? 1 : 0;
+});
 
 EM_JS(void, barnslide_persist_saves, (), {
   const state = Module.barnslideSaves;
@@ -37,15 +38,15 @@ EM_JS(void, barnslide_persist_saves, (), {
   const copy = function() {
     state.copying = true;
     state.again = false;
-    FS.syncfs(
-        false, function(error) {
-          if (error) console.error("Saves: could not keep the saves in the browser (" + error + ")");
-          state.copying = false;
-          if (state.again) copy();
-        });
+    FS.syncfs(false, function(error) {
+      if (error) console.error("Saves: could not keep the saves in the browser (" + error + ")");
+      state.copying = false;
+      if (state.again) copy();
+    });
   };
   copy();
 });
+// clang-format on
 
 namespace barn {
 
