@@ -5,8 +5,14 @@
 #include "ads/MainThreadWorker.h"
 #include "ads/VideoAdOverlay.h"
 #include "ads/VideoAdScreen.h"
+#include "audio/ActiveMusic.h"
+#include "audio/ActiveSfxFinalScene.h"
+#include "audio/MicroAnimSound.h"
+#include "audio/SFXMenuAnim.h"
 #include "audio/SOSoundManager.h"
+#include "audio/SoundAnimActive.h"
 #include "audio/SoundManager.h"
+#include "audio/SoundManagerMenu.h"
 #include "audio/VibrationTest.h"
 #include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
@@ -45,15 +51,33 @@
 #include "platform/reflect/TypeRegistry.h"
 #include "player/PlayerControl.h"
 #include "player/TriggerPlayer.h"
+#include "shop/AlinhamentoTop.h"
+#include "shop/CardShop.h"
+#include "shop/FixedHudMenu.h"
+#include "shop/LojaRise.h"
+#include "shop/MissionManagerMenu.h"
 #include "shop/ShopSistem.h"
+#include "shop/SkinMenuManager.h"
+#include "ui/ActiveGameObject.h"
 #include "ui/AnimationSceneLogo.h"
 #include "ui/ButtonURLRedirect.h"
 #include "ui/DesabledAnimator.h"
+#include "ui/FaseChalTutorial.h"
+#include "ui/FinalGameCredits.h"
+#include "ui/HQAnim.h"
+#include "ui/HQAnimFather.h"
+#include "ui/HoldButton.h"
 #include "ui/HudShortcuts.h"
 #include "ui/LevelsManager.h"
+#include "ui/ManagerEndGameScene.h"
 #include "ui/MenuSettings.h"
 #include "ui/SceneMenuScenes.h"
 #include "ui/SceneMenuScenesAnim.h"
+#include "ui/ScrollContentFollow.h"
+#include "ui/TextBordDouble.h"
+#include "ui/TimeTransition.h"
+#include "ui/TutorialPlayer.h"
+#include "ui/TutorialWinGame.h"
 #include "ui/UIManager.h"
 #include "ui/UsableWhilePlaying.h"
 #include "ui/WinStars.h"
@@ -76,6 +100,14 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addAsset<SOSoundManager>("SOSoundManager");
   registry.addComponent<SoundManager>("SoundManager");
   registry.addComponent<ShopSistem>("ShopSistem");
+  registry.addComponent<CardShop>("CardShop");
+  registry.addComponent<SkinMenuManager>("SkinMenuManager");
+  registry.addComponent<AlinhamentoTop>("AlinhamentoTop");
+  registry.addComponent<LojaRise>("LojaRise");
+  registry.addComponent<FixedHudMenu>("FixedHudMenu");
+  registry.addComponent<MissionManagerMenu>("MissionManagerMenu");
+  registry.addComponent<HoldButton>("HoldButton");
+  registry.addComponent<ScrollContentFollow>("ScrollContentFollow");
   registry.addComponent<LevelLoader>("LevelLoader");
   registry.addComponent<CameraHandlerV1>("CameraHandlerV1");
   registry.addComponent<UIManager>("UIManager");
@@ -86,6 +118,22 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<UsableWhilePlaying>("UsableWhilePlaying");
   registry.addComponent<GameManager>("GameManager");
   registry.addComponent<AnimationSceneLogo>("AnimationSceneLogo");
+  registry.addComponent<ActiveMusic>("ActiveMusic");
+  registry.addComponent<ActiveSfxFinalScene>("ActiveSfxFinalScene");
+  registry.addComponent<MicroAnimSound>("MicroAnimSound");
+  registry.addComponent<SFXMenuAnim>("SFXMenuAnim");
+  registry.addComponent<SoundAnimActive>("SoundAnimActive");
+  registry.addComponent<SoundManagerMenu>("SoundManagerMenu");
+  registry.addComponent<ActiveGameObject>("ActiveGameObject");
+  registry.addComponent<FaseChalTutorial>("FaseChalTutorial");
+  registry.addComponent<FinalGameCredits>("FinalGameCredits");
+  registry.addComponent<HQAnim>("HQAnim");
+  registry.addComponent<HQAnimFather>("HQAnimFather");
+  registry.addComponent<ManagerEndGameScene>("ManagerEndGameScene");
+  registry.addComponent<TextBordDouble>("TextBordDouble");
+  registry.addComponent<TimeTransition>("TimeTransition");
+  registry.addComponent<TutorialPlayer>("TutorialPlayer");
+  registry.addComponent<TutorialWinGame>("TutorialWinGame");
   registry.addComponent<SceneMenuScenes>("SceneMenuScenes");
   registry.addComponent<SceneMenuScenesAnim>("SceneMenuScenesAnim");
   registry.addComponent<MenuSettings>("MenuSettings");

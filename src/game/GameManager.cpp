@@ -18,6 +18,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Graphic.h"
 #include "player/PlayerControl.h"
+#include "shop/ShopSistem.h"
 #include "ui/UIManager.h"
 
 namespace barn {
@@ -188,6 +189,11 @@ void GameManager::LoadStringsPlay() {
     default:
       break;
   }
+  // The tutorial and challenge scenes are played outside the numbered levels: a restart or a
+  // death there plays the same scene again, not a numbered level.
+  const std::string& playing = engine().activeScene().name();
+  if (!playing.empty() && playing.rfind(kScenePrefix, 0) != 0 && engine().isInBuildList(playing))
+    actualScene = reloadFase = playing;
 }
 
 void GameManager::ActiveHardObjects() {
@@ -459,8 +465,15 @@ void GameManager::FinalStarsCoins() {
 }
 
 void GameManager::DoubleCoins() {
+  PayDoubledCoins();
+}
+
+bool GameManager::PayDoubledCoins() {
+  if (coinsDoubled_) return false;
+  coinsDoubled_ = true;
   if (Valores* valores = record())
     valores->actualCoins = addSaturating(valores->actualCoins, allCoinsInLevel);
+  return true;
 }
 
 void GameManager::AfterWinDouble() {
@@ -468,6 +481,8 @@ void GameManager::AfterWinDouble() {
 }
 
 void GameManager::WinDoubleCoins() {
+  if (countingUp_) return;
+  countingUp_ = true;
   startSequence(DoubleCoinsAnim());
 }
 
@@ -475,6 +490,9 @@ Sequence GameManager::DoubleCoinsAnim() {
   // The count runs up coin by coin; the purse gains the level's coins once, at the end, as the
   // rewarded doubling does.
   if (actualCoinsInLevel != allCoinsInLevel) actualCoinsInLevel = allCoinsInLevel;
+  // After the rewarded video has paid, the purse already holds the doubled coins: the count
+  // shows the way up to it.
+  const int64_t alreadyPaid = coinsDoubled_ ? allCoinsInLevel : 0;
   int32_t step = 0;
   while (step < allCoinsInLevel) {
     co_await wait(0.04f);
@@ -482,15 +500,16 @@ Sequence GameManager::DoubleCoinsAnim() {
     Valores* valores = record();
     if (step + 1 < allCoinsInLevel) {
       actualCoinsInLevel += 1;
+      if (ShopSistem* shop = ShopSistem::instance.get()) shop->ActiveAnimLoja();
       if (hud) {
         setLabel(hud->textTimeAfterWinCoinsInLevel, std::to_string(actualCoinsInLevel));
         if (valores)
           setLabel(hud->textTimeAfterWinActualCoins,
-                   std::to_string(static_cast<int64_t>(valores->actualCoins) + step + 1));
+                   std::to_string(static_cast<int64_t>(valores->actualCoins) - alreadyPaid + step + 1));
       }
     } else {
       actualCoinsInLevel = 2 * allCoinsInLevel;
-      if (valores) valores->actualCoins = addSaturating(valores->actualCoins, allCoinsInLevel);
+      PayDoubledCoins();
       if (hud) {
         if (hud->anWinBackGround) hud->anWinBackGround->setEnabled(false);
         setLabel(hud->textTimeAfterWinCoinsInLevel, std::to_string(actualCoinsInLevel));

@@ -168,6 +168,11 @@ class GameManager : public Component {
   Sequence CloseLastLevelSequence();
   Sequence ActiveFinalFender();
   Sequence DoubleCoinsAnim();
+  // The level's coins are doubled once, whichever way: the rewarded video, or the count-up that
+  // the win panel's animation starts (it may follow the video, or fire twice).
+  bool PayDoubledCoins();
+  bool coinsDoubled_ = false;
+  bool countingUp_ = false;
 };
 
 }  // namespace barn

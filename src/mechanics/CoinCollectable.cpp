@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
+#include "shop/ShopSistem.h"
 
 namespace barn {
 
@@ -85,6 +86,7 @@ void CoinCollectable::Collect() {
   ActiveBoolInSo();
   if (SoundManager* sound = SoundManager::instance.get()) sound->Colectables();
   if (myAnim) myAnim->play("Collected");
+  if (ShopSistem* shop = ShopSistem::instance.get()) shop->ActiveAnimLoja();
   actived = false;
 }
 

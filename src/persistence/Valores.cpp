@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/serialization/JsonReader.h"
+#include "shop/CardShop.h"
 #include "shop/ShopSistem.h"
 #include "ui/UIManager.h"
 
@@ -114,7 +115,7 @@ nlohmann::ordered_json Valores::toJson() const {
   json["whatCardActiveInList"] = flags(whatCardActiveInList);
   nlohmann::ordered_json cards = nlohmann::ordered_json::array();
   for (const auto& card : cardShopList)
-    cards.push_back(card ? nlohmann::ordered_json(card->path()) : nullptr);
+    cards.push_back(card ? nlohmann::ordered_json(card->object().path()) : nullptr);
   json["cardShopList"] = std::move(cards);
   json["socialMidias"] = flags(socialMidias);
   return json;

@@ -11,7 +11,7 @@
 
 namespace barn {
 
-class SceneObject;
+class CardShop;
 
 // The player's lasting state: settings, purse, progress, difficulty, bought skins, pending shop
 // notifications and the one-time social-network rewards. Saved as one JSON object whose members
@@ -33,7 +33,7 @@ struct Valores {
   std::vector<bool> whatCardActiveInList = std::vector<bool>(kSkinSlots, false);
   // The shop cards whose notification is pending; rebuilt from whatCardActiveInList, never read
   // back from the file.
-  std::vector<Ref<SceneObject>> cardShopList;
+  std::vector<Ref<CardShop>> cardShopList;
   std::vector<bool> socialMidias = std::vector<bool>(kSocialSlots, false);
 
   // A new save: settings on, level 1, empty purse, normal mode, no reward paid, no card

@@ -5,6 +5,7 @@
 #include "persistence/JsonLoad.h"
 #include "persistence/SOLogoHoofrun.h"
 #include "platform/animation/Animator.h"
+#include "shop/ShopSistem.h"
 #include "ui/UIManager.h"
 
 namespace barn {
@@ -25,6 +26,8 @@ void DesabledAnimator::reflect(TypeBuilder<DesabledAnimator>& type) {
       .operation("DespauseGame", &DesabledAnimator::DespauseGame)
       .operation("PauseGame", &DesabledAnimator::PauseGame)
       .operation("ShopActivePopUp", &DesabledAnimator::ShopActivePopUp)
+      .operation("ShopActivePreAnim", &DesabledAnimator::ShopActivePreAnim)
+      .operation("PositionMyScrollBar", &DesabledAnimator::PositionMyScrollBar)
       .operation("ActivePopUpNextLevel", &DesabledAnimator::ActivePopUpNextLevel)
       .operation("ButtonAdsAnimActivePlay", &DesabledAnimator::ButtonAdsAnimActivePlay);
 }
@@ -82,6 +85,15 @@ void DesabledAnimator::ShopActivePopUp() {
   if (!JsonLoad::instance || !JsonLoad::instance->valores.valorCoinsEqualPriceSkin) return;
   if (UIManager::instance && UIManager::instance->goPopUpShop)
     UIManager::instance->goPopUpShop->setActive(true);
+}
+
+void DesabledAnimator::ShopActivePreAnim() {
+  if (!JsonLoad::instance || !JsonLoad::instance->valores.valorCoinsEqualPriceSkin) return;
+  if (ShopSistem* shop = ShopSistem::instance.get()) shop->ValorsInSkinForWhatValor();
+}
+
+void DesabledAnimator::PositionMyScrollBar() {
+  if (ShopSistem* shop = ShopSistem::instance.get()) shop->ActiveShopAjustScrollBar();
 }
 
 void DesabledAnimator::ActivePopUpNextLevel() {

@@ -32,6 +32,10 @@ class DesabledAnimator : public Component {
   void DespauseGame();
   void PauseGame();
   void ShopActivePopUp();
+  // The shop panel's hooks: the pop-up is filled before it shows (while an offer is pending),
+  // and the card row scrolls to the card of the skin in use.
+  void ShopActivePreAnim();
+  void PositionMyScrollBar();
   // After a continue (the revive flag set) and up to level 60: asks for the "StageSkip" video and
   // opens the skip offer, which holds the death countdown while it is shown.
   void ActivePopUpNextLevel();

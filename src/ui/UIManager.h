@@ -102,12 +102,14 @@ class UIManager : public Component {
   Ref<Animator> animMyPopUpShop;
   Ref<Image> imCardBackGround;
   Ref<Image> imNameSkinPopUpShop;
+  Ref<Text> txNameSkinPopUpShop;  // the presented skin's name
   Ref<Image> imSpriteSkinPopUpShop;
   Ref<Text> txPriceSkinPopUpShop;
   Ref<Text> txButtonShopNotification;
   Ref<SceneObject> goPopUpShop;
   Ref<SceneObject> goPopUpShopButtonBuy;
   Ref<SceneObject> goPopUpShopButtonPlay;
+  Ref<SceneObject> goPopUpImageCoin;
 
   // The ticking clock's pitch as last set by PitchTime (1 until a band sets it).
   float clockTimePitch = 1.0f;

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "app/GameSetup.h"
 #include "game/GameManager.h"
+#include "mechanics/EspinhosPassagem.h"
+#include "mechanics/MecanicWatherFallChild.h"
 #include "persistence/JsonLoad.h"
 #include "platform/runtime/Engine.h"
 #include "platform/storage/Storage.h"
@@ -29,10 +32,14 @@ struct SafeSpot {
   const char* device;  // the device's root object
   float x, z;          // where the moving part must be...
   float within;        // ...to this distance, before the swipe
+  float lead = 0;      // ...this many seconds after the swipe, going on as it moves now
 };
 struct TimedSwipe {
   const char* key;
   std::vector<SafeSpot> waits;
+  // Spike traps the slide runs over again soon after arming them (their root objects): it
+  // waits until each has gone back in.
+  std::vector<const char*> trapsBackIn = {};
 };
 struct DeviceRun {
   const char* level;
@@ -65,7 +72,73 @@ const std::vector<DeviceRun>& deviceRuns() {
                 {{"Right", {}},
                  {"Up", {{"Cannon 2", 7.3f, 7, 0.4f}}},
                  {"Left", {}},
-                 {"Up", {{"Cannon 1", 6.1f, 11, 2.2f}}}}}};
+                 {"Up", {{"Cannon 1", 6.1f, 11, 2.2f}}}}},
+      // Spike traps rise after the animal has run over them: coming back over one soon after, the
+      // swipe waits until it is back in. Their cells at the ends of slides are stops to keep off.
+      DeviceRun{"10A", {{"Right", {}}, {"Up", {}}, {"Left", {}}, {"Down", {}}}},
+      DeviceRun{
+          "10B",
+          {{"Right", {}}, {"Up", {}}, {"Right", {}}, {"Down", {}}, {"Left", {}, {"Trap 1"}}, {"Up", {}}}},
+      // 10C: a saw shuttles across the way down.
+      DeviceRun{"10C",
+                {{"Down", {}},
+                 {"Right", {}},
+                 {"Down", {{"Saw", 2, 7, 0.3f}}},
+                 {"Left", {}},
+                 {"Down", {}},
+                 {"Right", {}},
+                 {"Up", {}}}},
+      // Traps with low walls, whose spikes shoot across the cell, among the plain ones.
+      DeviceRun{"11A", {{"Down", {}}, {"Left", {}}, {"Up", {}}, {"Right", {}}}},
+      DeviceRun{"11B", {{"Left", {}}, {"Down", {}}, {"Right", {}}, {"Up", {}}, {"Left", {}}, {"Up", {}}}},
+      DeviceRun{
+          "11C",
+          {{"Left", {}}, {"Up", {}}, {"Right", {}}, {"Down", {}}, {"Right", {}}, {"Up", {}}, {"Left", {}}}},
+      // The waterfall, crossed on its gliding bale: each crossing waits until the bale will be
+      // where the animal meets the water.
+      DeviceRun{"12A",
+                {{"Right", {}}, {"Up", {{"Waterfall", 6, 6, 0.25f, 0.25f}}}, {"Left", {}}, {"Down", {}}}},
+      DeviceRun{"12B",
+                {{"Up", {{"Waterfall", 5, 7, 0.25f, 0.35f}}},
+                 {"Right", {}},
+                 {"Down", {{"Waterfall", 6, 7, 0.25f, 0.55f}}},
+                 {"Left", {}},
+                 {"Up", {{"Waterfall", 3, 7, 0.25f, 0.05f}}}}},
+      DeviceRun{"12C",
+                {{"Right", {}},
+                 {"Up", {}},
+                 {"Left", {}},
+                 {"Up", {{"Waterfall 2", 6, 5, 0.25f, 0.05f}}},
+                 {"Right", {}},
+                 {"Up", {}},
+                 {"Left", {}},
+                 {"Up", {{"Waterfall 1", 7, 10, 0.25f, 0.05f}}}}},
+      // The waterfall among spike traps; in 13C a saw shuttles across the way to the goal.
+      DeviceRun{"13A",
+                {{"Down", {}},
+                 {"Right", {}},
+                 {"Up", {}},
+                 {"Left", {}},
+                 {"Up", {{"Waterfall", 4, 7, 0.25f, 0.05f}}},
+                 {"Left", {}}}},
+      DeviceRun{"13B",
+                {{"Right", {}},
+                 {"Up", {}},
+                 {"Left", {}},
+                 {"Up", {{"Waterfall", 5, 10, 0.25f, 0.05f}}},
+                 {"Left", {}},
+                 {"Down", {}},
+                 {"Right", {}}}},
+      DeviceRun{"13C",
+                {{"Up", {}},
+                 {"Right", {}},
+                 {"Up", {{"Waterfall 2", 2, 5, 0.25f, 0.05f}}},
+                 {"Left", {}},
+                 {"Down", {}},
+                 {"Right", {}},
+                 {"Up", {}},
+                 {"Left", {}},
+                 {"Up", {{"Waterfall 1", 7, 10, 0.25f, 0.05f}, {"Saw", 1, 12, 3.0f}}}}}};
   return runs;
 }
 
@@ -120,16 +193,18 @@ class LevelRunTest : public ::testing::Test {
     EXPECT_FALSE(GameManager::instance->dead) << level;
   }
 
-  // The deadly moving parts of a device in play: its shown descendants tagged "Damage" (a saw's
-  // blade, a cannon's blades in flight).
+  // The moving parts of a device in play: its shown descendants tagged "Damage" (a saw's blade,
+  // a cannon's blades in flight) or carrying a waterfall's safe zone (its bale).
   static void movingParts(const SceneObject& object, std::vector<const SceneObject*>& parts) {
     for (const auto& child : object.children()) {
       if (!child->activeInHierarchy()) continue;
-      if (child->tag() == "Damage") parts.push_back(child.get());
+      if (child->tag() == "Damage" || child->getComponent<MecanicWatherFallChild>())
+        parts.push_back(child.get());
       movingParts(*child, parts);
     }
   }
-  // Whether the device has a moving part in play and every one of them is at the spot.
+  // Whether the device has a moving part in play and every one of them is at the spot (or will
+  // be, `spot.lead` seconds on at the speed it moved over the last frame).
   bool standsAt(const SafeSpot& spot) {
     SceneObject* root = engine.find(spot.device);
     if (!root) {
@@ -139,14 +214,33 @@ class LevelRunTest : public ::testing::Test {
     std::vector<const SceneObject*> parts;
     movingParts(*root, parts);
     return !parts.empty() && std::all_of(parts.begin(), parts.end(), [&](const SceneObject* part) {
-      const Vector3 at = part->transform().position();
+      Vector3 at = part->transform().position();
+      if (spot.lead > 0) {
+        auto seen = lastSeen.find(part);
+        const Vector3 before = seen == lastSeen.end() ? at : seen->second;
+        lastSeen[part] = at;
+        if (seen == lastSeen.end()) return false;  // its motion is not known yet
+        at = at + (at - before) * (spot.lead * 60);
+      }
       return std::hypot(at.x - spot.x, at.z - spot.z) <= spot.within;
     });
   }
-  // Steps frames until every device of `waits` stands at its spot (at most 10 seconds).
-  void waitFor(const std::vector<SafeSpot>& waits) {
+  bool trapIsIn(const char* name) {
+    SceneObject* root = engine.find(name);
+    EspinhosPassagem* trap = root ? root->getComponent<EspinhosPassagem>() : nullptr;
+    if (!trap) {
+      ADD_FAILURE() << "no spike trap " << name;
+      return true;
+    }
+    return !trap->active;
+  }
+  // Steps frames until every device of `waits` stands at its spot and every trap of `traps` is
+  // back in (at most 10 seconds).
+  void waitFor(const std::vector<SafeSpot>& waits, const std::vector<const char*>& traps = {}) {
+    lastSeen.clear();
     for (float t = 0; t < 10; t += 1.0f / 60) {
-      if (std::all_of(waits.begin(), waits.end(), [&](const SafeSpot& spot) { return standsAt(spot); }))
+      if (std::all_of(waits.begin(), waits.end(), [&](const SafeSpot& spot) { return standsAt(spot); }) &&
+          std::all_of(traps.begin(), traps.end(), [&](const char* trap) { return trapIsIn(trap); }))
         return;
       engine.frame(1.0f / 60);
     }
@@ -161,7 +255,7 @@ class LevelRunTest : public ::testing::Test {
     for (const TimedSwipe& swipe : plan.swipes) keys.push_back(swipe.key);
     EXPECT_EQ(keys, levelSolution(level)) << "the run no longer follows the fewest moves";
     for (const TimedSwipe& swipe : plan.swipes) {
-      waitFor(swipe.waits);
+      waitFor(swipe.waits, swipe.trapsBackIn);
       player.keys.push_back(swipe.key);
       untilAtRest();
       ASSERT_FALSE(GameManager::instance->dead) << level << ": killed on the swipe " << swipe.key;
@@ -172,6 +266,7 @@ class LevelRunTest : public ::testing::Test {
   std::filesystem::path dataDir;
   Engine engine;
   ScriptedPlayer player;
+  std::map<const SceneObject*, Vector3> lastSeen;  // where each moving part stood a frame ago
 };
 
 TEST_F(LevelRunTest, FullRunFromOneAToTwoAStoresTheProgress) {
@@ -237,16 +332,27 @@ int levelAfterTheLast() {
   return std::stoi(lastLevelRun().level) + 1;
 }
 
-// The last level, wrongly not marked as the last one, so that its next scene is missing from the
-// build list: its next button refuses with one log line and the win panel stays in view and usable.
+// The last level scene of the build list (the last-level mark may sit on an earlier level while
+// later ones are being built).
+std::string lastLevelOfTheBuildList(const Engine& engine) {
+  int level = 1;
+  while (engine.isInBuildList("FasesOficiais - " + std::to_string(level + 1) + "A")) ++level;
+  return std::to_string(level) + "C";
+}
+
+// The last level of the build list, wrongly not marked as the last one, so that its next scene is
+// missing from the build list: its next button refuses with one log line and the win panel stays in
+// view and usable. The win itself is called as the goal calls it: the panel is what counts here.
 TEST_F(LevelRunTest, NextSceneMissingFromTheBuildListLeavesTheWinPanelUsable) {
-  const std::string scene = "FasesOficiais - " + std::string(lastLevelRun().level);
+  const std::string level = lastLevelOfTheBuildList(engine);
+  const std::string scene = "FasesOficiais - " + level;
   ASSERT_TRUE(engine.loadSceneNow(scene));
   GameManager::instance->lastLevel = false;
-  playDeviceRun(lastLevelRun());
+  run(1.0f);  // the loading screen lifts
+  GameManager::instance->WinGame();
   run(2.5f);
   UIManager& hud = *UIManager::instance;
-  const std::string refusal = "Scene 'FasesOficiais - " + std::to_string(levelAfterTheLast()) +
+  const std::string refusal = "Scene 'FasesOficiais - " + std::to_string(std::stoi(level) + 1) +
                               "A' cannot be loaded: it is not in the build list";
   for (int tap = 1; tap <= 2; ++tap) {
     SCOPED_TRACE(tap);
@@ -259,9 +365,10 @@ TEST_F(LevelRunTest, NextSceneMissingFromTheBuildListLeavesTheWinPanelUsable) {
   EXPECT_EQ(engine.activeScene().name(), scene);
 }
 
-// The last level ends the levels there are. Marked as the end of the whole game or not, a win
-// there opens the win panel (the final scene is not part of the game yet), and its next control
-// shows the matching end pop-up instead of loading a scene; the progress is saved.
+// The last level ends the levels there are. Marked as the end of the whole game, a win there
+// opens the final scene with its credits; marked as the last level for now, it opens the win
+// panel, whose next control shows the end pop-up instead of loading a scene. The progress is
+// saved either way.
 class LastLevelRunTest : public LevelRunTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(LastLevelRunTest, WinningTheLastLevelShowsTheWinPanelThenItsEndPopUp) {
@@ -272,10 +379,14 @@ TEST_P(LastLevelRunTest, WinningTheLastLevelShowsTheWinPanelThenItsEndPopUp) {
   GameManager::instance->lastLevelGame = endOfTheGame;
   playDeviceRun(lastLevelRun());
   run(2.5f);
+  if (endOfTheGame) {
+    EXPECT_EQ(engine.activeScene().name(), "Final Scene");
+    EXPECT_EQ(JsonLoad::instance->valores.actualLevel, levelAfterTheLast());
+    return;
+  }
   UIManager& hud = *UIManager::instance;
   ASSERT_TRUE(hud.winHudArcade);
   EXPECT_TRUE(hud.winHudArcade->activeInHierarchy()) << "the win panel did not open";
-  EXPECT_EQ(endOfTheGame, Log::global().contains("Scene 'Final Scene' cannot be loaded"));
   tapControlBoundTo("GameManager.NextScene");
   run(1.2f);
   EXPECT_EQ(engine.activeScene().name(), scene);

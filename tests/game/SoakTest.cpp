@@ -87,7 +87,7 @@ std::vector<std::string> levelScenes() {
 
 // Every level scene of the build list played with random input for a bounded number of frames
 // (the sanitizer builds report any fault in the code on the way). Whenever the animal rests in a
-// level that goes on, it rests on a cell of the grid.
+// level that goes on, on its own, it rests on a cell of the grid.
 TEST(SoakTest, EveryLevelTakesRandomInputAndTheAnimalRestsOnTheGrid) {
   constexpr int kFrames = 900;  // fifteen seconds of play per level
   const std::vector<std::string> scenes = levelScenes();
@@ -112,6 +112,9 @@ TEST(SoakTest, EveryLevelTakesRandomInputAndTheAnimalRestsOnTheGrid) {
       if (!pig || !manager || manager->dead || manager->endGame || !pig->object().activeInHierarchy())
         continue;
       if (pig->inMove || !pig->activeCollision) continue;
+      // A device holding the animal (a rotating cube turning it, a sticky box carrying it) moves
+      // it between cells; it rests on the grid again once it is let go.
+      if (pig->playerInAnim || pig->object().parent()) continue;
       const Vector3 at = pig->transform().position();
       restingCells.insert({std::lround(at.x), std::lround(at.z)});
       if (std::fabs(at.x - std::round(at.x)) > 0.01f || std::fabs(at.z - std::round(at.z)) > 0.01f) {

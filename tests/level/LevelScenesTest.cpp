@@ -11,6 +11,8 @@
 #include "game/GameManager.h"
 #include "level/CameraHandlerV1.h"
 #include "mechanics/CoinCollectable.h"
+#include "mechanics/EspinhosPassagem.h"
+#include "mechanics/MecanicWatherFall.h"
 #include "platform/content/AssetStore.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderComponents.h"
@@ -31,7 +33,17 @@ class KeyPress : public InputSource {
   }
 };
 
-// The nine level scenes of the game, played headless from the real content.
+// The last level scene of the build list ("FasesOficiais - 5C"...).
+std::string lastLevelScene() {
+  std::ifstream in(std::filesystem::path(BARNSLIDE_CONTENT_DIR) / "build.json");
+  const nlohmann::json build = nlohmann::json::parse(in);
+  std::string last;
+  for (const auto& scene : build["scenes"])
+    if (scene.get<std::string>().rfind("FasesOficiais - ", 0) == 0) last = scene.get<std::string>();
+  return last;
+}
+
+// The level scenes of the game, played headless from the real content.
 class LevelScenesTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override { dataDir = setUpHeadlessGame(engine, BARNSLIDE_CONTENT_DIR, "levels"); }
@@ -60,7 +72,9 @@ TEST_P(LevelScenesTest, LoadsAndBuildsAPlayableLevel) {
   EXPECT_EQ(world->childCount(), static_cast<size_t>(width * height));
   EXPECT_GT(engine.findAllWithTag("Wall").size(), 0u);
   EXPECT_EQ(engine.findAllWithTag("Win").size(), 1u) << "exactly one goal";
-  EXPECT_GT(engine.findAllWithTag("Damage").size(), 0u);
+  // Something deadly: spikes, or a device whose deadly part comes and goes.
+  EXPECT_TRUE(!engine.findAllWithTag("Damage").empty() || engine.findComponent<EspinhosPassagem>() ||
+              engine.findComponent<MecanicWatherFall>());
   size_t floors = 0;
   for (auto& cell : world->children()) floors += cell->name() == "Floor";
   EXPECT_GT(floors, 0u);
@@ -68,15 +82,16 @@ TEST_P(LevelScenesTest, LoadsAndBuildsAPlayableLevel) {
   GameManager* manager = GameManager::instance.get();
   ASSERT_TRUE(manager);
   EXPECT_EQ(manager->actualScene, "FasesOficiais - " + level);
-  EXPECT_EQ(manager->actualLevel, level[0] - '0');
-  EXPECT_EQ(manager->intSubFases, level[1] - 'A' + 1);
-  // 5C is the last level for now; the end of the whole game comes with its final scene.
-  EXPECT_EQ(manager->lastLevel, level == "5C");
+  EXPECT_EQ(manager->actualLevel, std::stoi(level));
+  EXPECT_EQ(manager->intSubFases, level.back() - 'A' + 1);
+  // The last level of the build list carries the mark; the end of the whole game comes with its
+  // final scene.
+  EXPECT_EQ(manager->lastLevel, "FasesOficiais - " + level == lastLevelScene());
   EXPECT_FALSE(manager->lastLevelGame);
 
   std::vector<CoinCollectable*> coins;
   world->getComponentsInChildren(coins);
-  const size_t arraySize = level[1] == 'A' ? 8 : level[1] == 'B' ? 12 : 20;
+  const size_t arraySize = level.back() == 'A' ? 8 : level.back() == 'B' ? 12 : 20;
   EXPECT_EQ(coins.size(), side["coins"].get<size_t>());
   EXPECT_LE(coins.size(), arraySize);
   EXPECT_EQ(manager->allCoinsInLevel, static_cast<int>(coins.size()));
@@ -122,6 +137,28 @@ bool restCell(const Texture& image, int x, int y, int dx, int dy, int& restX, in
   return false;
 }
 
+// Whether the slide from (x, y) to its resting cell runs over a spike trap or through water of the
+// loaded level.
+bool crossesTimedDevice(Engine& engine, int x, int y, int dx, int dy, int restX, int restY) {
+  std::vector<Vector3> cells;
+  std::vector<EspinhosPassagem*> traps;
+  std::vector<MecanicWatherFall*> falls;
+  for (auto& root : engine.activeScene().roots()) {
+    root->getComponentsInChildren(traps);
+    root->getComponentsInChildren(falls);
+  }
+  for (auto* trap : traps) cells.push_back(trap->transform().position());
+  for (auto* fall : falls)
+    for (int along = -2; along <= 2; ++along)  // its strip is five cells long
+      cells.push_back(fall->transform().position() + Vector3{static_cast<float>(along), 0, 0});
+  while (true) {
+    x += dx, y += dy;
+    for (const Vector3& cell : cells)
+      if (std::lround(cell.x) == x && std::lround(cell.z) == y) return true;
+    if (x == restX && y == restY) return false;
+  }
+}
+
 TEST_P(LevelScenesTest, TheAnimalSlidesUntilAWallStopsItOnTheGrid) {
   const std::string level = GetParam();
   const nlohmann::json side = sideFile(level);
@@ -137,6 +174,9 @@ TEST_P(LevelScenesTest, TheAnimalSlidesUntilAWallStopsItOnTheGrid) {
   for (const Way& way : {Way{"Up", 0, 1}, Way{"Down", 0, -1}, Way{"Right", 1, 0}, Way{"Left", -1, 0}}) {
     int restX = 0, restY = 0;
     if (!restCell(image, startX, startY, way.dx, way.dy, restX, restY)) continue;
+    // Traps and water are floor in the image: a slide that ends on a trap or crosses water
+    // depends on them.
+    if (crossesTimedDevice(engine, startX, startY, way.dx, way.dy, restX, restY)) continue;
     KeyPress press;
     press.key = way.key;
     press.frame = engine.time().frameCount + 30;
@@ -189,7 +229,8 @@ TEST_P(LevelScenesTest, EveryGoalShowsOverTheWallsInFrontOfIt) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelScenesTest,
                          ::testing::Values("1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B", "3C", "4A", "4B",
-                                           "4C"));
+                                           "4C", "10A", "10B", "10C", "11A", "11B", "11C", "12A", "12B",
+                                           "12C", "13A", "13B", "13C"));
 
 }  // namespace
 }  // namespace barn

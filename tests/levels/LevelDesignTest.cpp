@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "levels/LevelDesign.h"
@@ -78,6 +79,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"NoLegend", "1A", "###\n#S#\n###\n", "legend line"},
         BadSource{"OldLegend", "1A", "legend: #=wall\n###\n#S#\n###\n", "legend line"},
         BadSource{"OnlyLegend", "1A", legendLine() + "\n", "no rows"},
+        BadSource{"LetterMissingFromTheLegendLine", "1A",
+                  "legend: #=cinza50 S=start .=branco\n###\n#St\n###\n",
+                  "1A:3: column 3: 't' is missing from the legend line"},
         BadSource{"UnevenRows", "1A", source({"###", "#S##", "###"}), "1A:3: the row has 4 cells"},
         BadSource{"UnknownSymbol", "1A", source({"###", "#S?", "###"}), "1A:3: column 3: '?'"},
         BadSource{"ControlCharacter", "1A", source({"###", "#S\t", "###"}), "a control character"},
@@ -87,6 +91,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"PathInName", "../1A", source({"###", "#S#", "###"}), "not a level name"},
         BadSource{"LeadingZero", "01A", source({"###", "#S#", "###"}), "not a level name"}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+// A source written before later devices came lists a part of today's legend, and reads the same.
+TEST(LevelTextTest, ALegendLineListingPartOfTheLegendReads) {
+  std::string error;
+  auto parsed =
+      parseLevelText("legend: -=transparent .=branco #=cinza50 S=start\n###\n#S#\n#.#\n###\n", "1A", &error);
+  ASSERT_TRUE(parsed) << error;
+  EXPECT_EQ(parsed->tiles, design({"###", "#S#", "#.#", "###"}).tiles);
+}
 
 TEST(LevelTextTest, CoinCapacityFollowsTheSubStage) {
   EXPECT_EQ(coinCapacity("1A"), 8);
@@ -115,17 +128,21 @@ struct SceneCase {
   std::string expected;  // part of the problems; empty: none
 };
 
+void expectSceneProblems(const LevelDesign& d, const SceneCase& c) {
+  const std::string scene = R"({"objects": [{"name": "World"}, )" + c.devices + "]}";
+  std::string problems = joined(sceneDeviceProblems(d, scene));
+  if (c.expected.empty())
+    EXPECT_EQ(problems, "");
+  else
+    EXPECT_NE(problems.find(c.expected), std::string::npos) << problems;
+}
+
 class SceneDeviceTest : public ::testing::TestWithParam<SceneCase> {};
 
 TEST_P(SceneDeviceTest, TheSceneMustPlaceTheSourcesDevices) {
   // A cannon at (3, 2) firing north and a reflector at (3, 4) above it.
   LevelDesign d = design({"#######", "#S....#", "#..R..#", "#.....#", "#..^..#", "#.....#", "#######"});
-  const std::string scene = R"({"objects": [{"name": "World"}, )" + GetParam().devices + "]}";
-  std::string problems = joined(sceneDeviceProblems(d, scene));
-  if (GetParam().expected.empty())
-    EXPECT_EQ(problems, "");
-  else
-    EXPECT_NE(problems.find(GetParam().expected), std::string::npos) << problems;
+  expectSceneProblems(d, GetParam());
 }
 
 const std::string kNorthCannon =
@@ -237,12 +254,15 @@ class SlideTest : public ::testing::TestWithParam<SlideCase> {
   LevelDesign level = design({"#######", "#..c.G#", "#.#...#", "#Sc..x#", "###-###"});
 };
 
-TEST_P(SlideTest, StopsDiesWinsOrLeaves) {
-  const SlideCase& c = GetParam();
+void expectSlide(const LevelDesign& level, const SlideCase& c) {
   Slide s = slide(level, c.from, c.direction);
   EXPECT_EQ(s.outcome, c.outcome);
   EXPECT_EQ(s.end, c.end);
   EXPECT_EQ(s.coins, c.coins);
+}
+
+TEST_P(SlideTest, StopsDiesWinsOrLeaves) {
+  expectSlide(level, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -254,6 +274,93 @@ INSTANTIATE_TEST_SUITE_P(
         SlideCase{"EntersTheGoalOverACoin", {1, 3}, Direction::Right, SlideOutcome::Win, {5, 3}, {{3, 3}}},
         SlideCase{"StopsUnderTheTopWall", {4, 1}, Direction::Up, SlideOutcome::Rest, {4, 3}, {}},
         SlideCase{"OutThroughTheHole", {3, 2}, Direction::Down, SlideOutcome::Escape, {3, 0}, {}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+// Spike traps and the waterfall's water, as a patient player meets them:
+// y=6  #######
+// y=5  #t....#
+// y=4  #...#.#
+// y=3  #.~~~~#   (the water is open at its west end here)
+// y=2  ##....#
+// y=1  #S.t..#
+// y=0  #######
+class TimedDeviceSlideTest : public ::testing::TestWithParam<SlideCase> {
+ protected:
+  LevelDesign level = design({"#######", "#t....#", "#...#.#", "#.~~~~#", "##....#", "#S.t..#", "#######"});
+};
+
+TEST_P(TimedDeviceSlideTest, TrapsAndWaterKillOnlyWhereTheirTimingCannotBeWaitedFor) {
+  expectSlide(level, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimedDeviceSlideTest,
+    ::testing::Values(
+        // The trap rises only after the animal has passed.
+        SlideCase{"OverATrap", {1, 1}, Direction::Right, SlideOutcome::Rest, {5, 1}, {}},
+        SlideCase{"ComesToRestOnATrap", {5, 5}, Direction::Left, SlideOutcome::Death, {1, 5}, {}},
+        // The bale is waited for; it glides along the row and never carries the animal.
+        SlideCase{"AcrossTheWater", {5, 1}, Direction::Up, SlideOutcome::Rest, {5, 5}, {}},
+        SlideCase{"ComesToRestInTheWater", {4, 1}, Direction::Up, SlideOutcome::Death, {4, 3}, {}},
+        SlideCase{"IntoTheWaterAlongItsRow", {1, 3}, Direction::Right, SlideOutcome::Death, {2, 3}, {}}),
+    [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+TEST(TimedDeviceSlideTest, TrapsAndWaterAreDrawnAndPaintedAsFloor) {
+  LevelDesign d = design({"#######", "#S.t..#", "#~~~~~#", "#T....#", "#######"});
+  EXPECT_EQ(d.at({3, 3}), Tile::Floor);
+  EXPECT_EQ(d.at({2, 2}), Tile::Floor);
+  EXPECT_EQ(paintLevel(d)->pixels(),
+            paintLevel(design({"#######", "#S....#", "#.....#", "#.....#", "#######"}))->pixels());
+  EXPECT_EQ(drawAnalysis(d, LevelAnalysis{}), "#######\n#S.t..#\n#~~~~~#\n#T....#\n#######\n");
+}
+
+// y=4  #######
+// y=3  #S.t..#
+// y=2  #~~~~~#
+// y=1  #T....#   (the low-wall trap has walls west and south of it)
+// y=0  #######
+class TimedDeviceSceneTest : public ::testing::TestWithParam<SceneCase> {};
+
+TEST_P(TimedDeviceSceneTest, TheSceneMustPlaceTheTrapsAndTheWaterfall) {
+  LevelDesign d = design({"#######", "#S.t..#", "#~~~~~#", "#T....#", "#######"});
+  expectSceneProblems(d, GetParam());
+}
+
+const std::string kTrap = R"({"template": "templates/devices/SpikeTrap.json", "position": [3, 0, 3]})";
+const std::string kLowWallTrap =
+    R"({"template": "templates/devices/SpikeTrapWall.json", "position": [1, 0, 1], "rotation": [0, -90, 0]})";
+std::string waterfall(int x, int endA, int endB) {
+  return R"({"template": "templates/devices/Waterfall.json", "position": [)" + std::to_string(x) +
+         R"(, 0, 2], "children": [{"name": "A", "position": [)" + std::to_string(endA) +
+         R"(, 0, 0]}, {"name": "B", "position": [)" + std::to_string(endB) +
+         R"(, 0, 0]}, {"template": "templates/devices/WaterfallBale.json"}]})";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TimedDeviceSceneTest,
+    ::testing::Values(
+        SceneCase{"Agrees", kTrap + ", " + kLowWallTrap + ", " + waterfall(3, -2, 2), ""},
+        SceneCase{"LowWallAgainstTheSouthWall",
+                  kTrap + R"(, {"template": "templates/devices/SpikeTrapWall.json", "position": [1, 0, 1],
+                               "rotation": [0, 180, 0]}, )" +
+                      waterfall(3, 2, -2),
+                  ""},
+        SceneCase{"NoTrap", kLowWallTrap + ", " + waterfall(3, -2, 2),
+                  "the scene has no spike trap at (3, 3)"},
+        SceneCase{"PlainTrapForALowWall",
+                  kTrap + R"(, {"template": "templates/devices/SpikeTrap.json", "position": [1, 0, 1]}, )" +
+                      waterfall(3, -2, 2),
+                  "places a spike trap at (1, 1) that the source lacks"},
+        // Unturned, its wall would stand on the water's side.
+        SceneCase{"LowWallFacingAway",
+                  kTrap +
+                      R"(, {"template": "templates/devices/SpikeTrapWall.json", "position": [1, 0, 1]}, )" +
+                      waterfall(3, -2, 2),
+                  "the low-wall spike trap at (1, 1) is not turned to stand against a wall"},
+        SceneCase{"WaterfallOneCellOff", kTrap + ", " + kLowWallTrap + ", " + waterfall(4, -2, 2),
+                  "places a waterfall water cell at (6, 2) that the source lacks"},
+        SceneCase{"BaleShortOfAnEnd", kTrap + ", " + kLowWallTrap + ", " + waterfall(3, -2, 1),
+                  "the waterfall over (1, 2) needs its markers A and B on the two end cells of its water"}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 // --- Solving ------------------------------------------------------------------------------
@@ -377,6 +484,23 @@ INSTANTIATE_TEST_SUITE_P(
                  "9 coins; its sub-stage holds 1 to 8"},
         Breakage{"NoCoins", {{{4, 1}, '.'}, {{1, 3}, '.'}, {{7, 5}, '.'}}, "1C", "0 coins"},
         Breakage{"CoinOffEveryPath", {{{3, 8}, 'c'}}, "1A", "the coin at (3, 4) lies on no safe slide"},
+        // Spike traps and water are hazards of their own.
+        Breakage{"TrapsInsteadOfSpikes",
+                 {{{1, 10}, '.'}, {{1, 9}, 't'}},
+                 "1A",
+                 "no swipe ever runs onto the spikes"},
+        Breakage{"LowWallTrapInTheOpen",
+                 {{{3, 7}, 'T'}},
+                 "1A",
+                 "the low-wall trap at (3, 5) has no wall to stand against"},
+        Breakage{"WaterTooShort",
+                 {{{1, 8}, '#'}, {{2, 8}, '~'}, {{3, 8}, '~'}, {{4, 8}, '~'}, {{5, 8}, '~'}, {{6, 8}, '#'}},
+                 "1A",
+                 "the water from (2, 4) is 4 cells long; a waterfall's strip is 5"},
+        Breakage{"WaterOpenAtAnEnd",
+                 {{{1, 8}, '~'}, {{2, 8}, '~'}, {{3, 8}, '~'}, {{4, 8}, '~'}, {{5, 8}, '~'}},
+                 "1A",
+                 "the water from (1, 4) to (5, 4) needs a wall at each end of its row"},
         // A dead-end beside the start whose only way out runs back onto the spikes.
         Breakage{"DeadEndBesideTheSpikes",
                  {{{7, 9}, '#'}, {{7, 11}, '#'}},
@@ -395,8 +519,21 @@ TEST(DesignRuleTest, LandscapeAndTinyLevelsAreRefused) {
 // The levels of walls, coins and spikes alone, which get harder one after the other.
 const std::vector<std::string> kFirstLevels = {"1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B", "3C"};
 // Every shipped level: the first ones, then the levels that bring in the devices one at a time.
-const std::vector<std::string> kShippedLevels = {"1A", "1B", "1C", "2A", "2B", "2C", "3A", "3B",
-                                                 "3C", "4A", "4B", "4C", "5A", "5B", "5C"};
+// Read from the sources' folder, in level order (1A, 1B, 1C, 2A ... 10A ...), so that a new level
+// is checked the moment its source is there.
+std::vector<std::string> shippedLevelNames() {
+  std::vector<std::pair<int, std::string>> found;
+  for (const auto& entry : std::filesystem::directory_iterator(BARNSLIDE_LEVEL_SOURCES)) {
+    const std::string name = entry.path().stem().string();
+    if (entry.path().extension() == ".txt" && isLevelName(name))
+      found.emplace_back(std::stoi(name) * 26 + (name.back() - 'A'), name);
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> names;
+  for (auto& [order, name] : found) names.push_back(std::move(name));
+  return names;
+}
+const std::vector<std::string> kShippedLevels = shippedLevelNames();
 
 std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);

@@ -9,6 +9,7 @@
 #include "persistence/DesabledLoad.h"
 #include "persistence/PersistenceTestSupport.h"
 #include "platform/reflect/TypeRegistry.h"
+#include "shop/CardShop.h"
 #include "shop/ShopSistem.h"
 #include "ui/UIManager.h"
 
@@ -314,7 +315,8 @@ TEST_F(PersistenceTest, CardListTakesThePendingCardsOfTheShopInSkinOrder) {
   scene.createObject("HUD").addComponent<UIManager>();
   SceneObject& shopObject = scene.createObject("Shop");
   auto& shop = shopObject.addComponent<ShopSistem>();
-  for (int i = 0; i < 3; ++i) shop.cardShop.push_back(&shopObject.createChild("Card " + std::to_string(i)));
+  for (int i = 0; i < 3; ++i)
+    shop.cardShop.push_back(&shopObject.createChild("Card " + std::to_string(i)).addComponent<CardShop>());
   save.valores.whatCardActiveInList[1] = true;
   save.valores.whatCardActiveInList[2] = true;
   save.valores.whatCardActiveInList[7] = true;  // no card of skin 7 in this shop

@@ -6,20 +6,21 @@
 #include <fstream>
 #include <sstream>
 
-#include "levels/LevelDesign.h"
-
 namespace barn {
 
-std::vector<std::string> levelSolution(const std::string& level) {
+std::optional<levels::LevelDesign> shippedLevelDesign(const std::string& level) {
   std::ifstream file(std::filesystem::path(BARNSLIDE_LEVEL_SOURCES) / (level + ".txt"));
   std::stringstream text;
   text << file.rdbuf();
   std::string error;
   auto design = levels::parseLevelText(text.str(), level, &error);
-  if (!design) {
-    ADD_FAILURE() << "level " << level << ": " << error;
-    return {};
-  }
+  if (!design) ADD_FAILURE() << "level " << level << ": " << error;
+  return design;
+}
+
+std::vector<std::string> levelSolution(const std::string& level) {
+  auto design = shippedLevelDesign(level);
+  if (!design) return {};
   levels::LevelAnalysis analysis = levels::analyse(*design);
   if (!analysis.solvable) {
     ADD_FAILURE() << "level " << level << " has no way to its goal";

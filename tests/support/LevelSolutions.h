@@ -1,9 +1,16 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "levels/LevelDesign.h"
+
 namespace barn {
+
+// A shipped level's design read from its source; nothing, with a test failure added, when the
+// source cannot be read.
+std::optional<levels::LevelDesign> shippedLevelDesign(const std::string& level);
 
 // The shortest way to the goal of a shipped level ("1A"), worked out by the level tools from the
 // level's source, as arrow-key names ("Up", "Right"...). Empty, with a test failure added, when

@@ -38,7 +38,7 @@ class LevelSelectTest : public MenuFixture {
 TEST_F(LevelSelectTest, ListsEveryLevelOfTheBuild) {
   open(1);
   EXPECT_TRUE(at("Menu/LevelSelect/Window").activeInHierarchy());
-  EXPECT_EQ(buttonCount(), lastLevelInBuildList());
+  EXPECT_EQ(buttonCount(), lastLevelBeforeAGap());
   for (int level = 1; level <= buttonCount(); ++level)
     EXPECT_TRUE(controlCentre(engine, kLevels + "Level " + std::to_string(level)))
         << "level " << level << " is shown";

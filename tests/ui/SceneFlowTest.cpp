@@ -3,13 +3,17 @@
 #include <optional>
 #include <string>
 
+#include "app/GameSetup.h"
 #include "game/GameManager.h"
 #include "persistence/JsonLoad.h"
 #include "persistence/SOLogoHoofrun.h"
+#include "platform/content/AssetStore.h"
 #include "platform/storage/Storage.h"
 #include "platform/ui/Graphic.h"
 #include "support/MenuFixture.h"
 #include "ui/SceneMenuScenes.h"
+#include "ui/SceneMenuScenesAnim.h"
+#include "ui/UIManager.h"
 
 namespace barn {
 namespace {
@@ -101,7 +105,7 @@ TEST_P(MenuSettingTest, PlayOpensALevelThatExists) {
   run(0.2f);
   tap("Menu/Card/Play");
   run(1.0f);
-  const int level = c.opens ? c.opens : lastLevelInBuildList();
+  const int level = c.opens ? c.opens : lastLevelBeforeAGap();
   EXPECT_EQ(scene(), "FasesOficiais - " + std::to_string(level) + "A");
 }
 
@@ -189,6 +193,123 @@ TEST_P(EndPopUpTest, EndOfGamePopUpReturnsToTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPopUps, EndPopUpTest, ::testing::Bool());
+
+// The level's settings panel has the way back to the menu.
+TEST_F(SceneFlowTest, TheLevelsMenuControlOpensTheMenu) {
+  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - 1B"));
+  run(1.0f);
+  tap("Level Managers/HUD/InGame/TopBar/Settings");
+  run(0.5f);
+  tap("Level Managers/HUD/Panels/Settings/Window/Card/Menu");
+  run(0.2f);
+  EXPECT_EQ(scene(), "Menu");
+}
+
+// A new player reaches the first level from the logo with touches alone; the level opens
+// under its title, which gives way to the in-game bar at the first move.
+TEST_F(SceneFlowTest, FromTheLogoIntoTheFirstLevelWithTouchesAlone) {
+  ASSERT_TRUE(engine.loadSceneNow(engine.sceneSource()->buildList().front()));
+  run(2.5f);
+  ASSERT_EQ(scene(), "Menu");
+  tap("Menu/Card/Play");
+  run(1.0f);
+  ASSERT_EQ(scene(), "FasesOficiais - 1A");
+  SceneObject& title = at("Level Managers/HUD/Title");
+  SceneObject& bar = at("Level Managers/HUD/InGame");
+  EXPECT_TRUE(title.activeSelf());
+  EXPECT_FALSE(bar.activeSelf());
+  swipe(kUp);
+  EXPECT_TRUE(bar.activeSelf()) << "the bar comes back at the first move";
+  run(0.5f);
+  EXPECT_FALSE(title.activeSelf()) << "the title has played away";
+  EXPECT_FALSE(GameManager::instance->soLogoHoofrun->activeLogo) << "the next level starts with the bar";
+}
+
+// Pressing play again while the level loads (or tapping a level behind the loading screen)
+// changes nothing: the level asked for first opens.
+TEST_F(SceneFlowTest, ASecondPlayWhileTheLevelLoadsIsIgnored) {
+  saveReachedLevel(2);
+  ASSERT_TRUE(engine.loadSceneNow("Menu"));
+  run(0.2f);
+  SceneMenuScenesAnim& loader = *at("Menu/Loading").getComponent<SceneMenuScenesAnim>();
+  loader.ActiveNextScene();
+  SceneMenuScenes::instance->sceneLoad = "FasesOficiais - 1A";
+  loader.ActiveNextScene();
+  run(0.5f);
+  EXPECT_EQ(scene(), "FasesOficiais - 2A");
+}
+
+// The save file carries the progress across a restart: after winning 1C, a new run's play opens
+// level 2.
+TEST_F(SceneFlowTest, AfterWinningTheFirstLevelAndARestartPlayOpensTheSecond) {
+  {
+    Engine firstRun;
+    setUpHeadlessGame(firstRun, BARNSLIDE_CONTENT_DIR, "menu", AudioOutput::Silent,
+                      [&](GameSetup& setup) { setup.dataDir = dataDir; });
+    ASSERT_TRUE(firstRun.loadSceneNow("FasesOficiais - 1C"));
+    for (int frame = 0; frame < 60; ++frame) firstRun.frame(1.0f / 60);
+    GameManager::instance->WinGame();
+    for (int frame = 0; frame < 30; ++frame) firstRun.frame(1.0f / 60);
+  }
+  ASSERT_TRUE(engine.loadSceneNow("Menu"));
+  run(0.2f);
+  tap("Menu/Card/Play");
+  run(1.0f);
+  EXPECT_EQ(scene(), "FasesOficiais - 2A");
+}
+
+struct ModeCase {
+  const char* button;
+  const char* opens;
+};
+
+class LevelSelectModeTest : public SceneFlowTest, public ::testing::WithParamInterface<ModeCase> {};
+
+// The level select's mode buttons start the story at its intro, or the challenge.
+TEST_P(LevelSelectModeTest, ModeButtonOpensItsFirstScene) {
+  ASSERT_TRUE(engine.loadSceneNow("Menu"));
+  engine.system<Storage>()->setInt("Levels", 4);
+  run(0.2f);
+  tap("Menu/Card/ChooseLevel");
+  run(0.5f);
+  tap(std::string("Menu/LevelSelect/Window/Card/Modes/") + GetParam().button);
+  run(0.2f);
+  EXPECT_EQ(scene(), GetParam().opens);
+  EXPECT_EQ(engine.system<Storage>()->getInt("Levels"), 1);
+  run(2.0f);
+  EXPECT_EQ(scene(), GetParam().opens) << "the scene plays";
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, LevelSelectModeTest,
+                         ::testing::Values(ModeCase{"History", "FaseIntro"},
+                                           ModeCase{"Challenge", "FasesAdventure - 1"}));
+
+// The credits offer their skip button, then the end panel, whose return covers the scene and
+// opens "MenuLoadScene" 1.5 s later, which leads on to the menu.
+TEST_F(SceneFlowTest, TheCreditsReturnThroughMenuLoadSceneToTheMenu) {
+  engine.system<Storage>()->setInt("Levels", 9);
+  ASSERT_TRUE(engine.loadSceneNow("Final Scene"));
+  run(1.0f);
+  EXPECT_FALSE(at("Credits/Skip").activeSelf());
+  EXPECT_FALSE(at("Credits/Loading").activeSelf()) << "the cover has uncovered the credits";
+  run(1.0f);
+  ASSERT_TRUE(at("Credits/Skip").activeSelf());
+  tap("Credits/Skip");
+  run(0.2f);
+  ASSERT_TRUE(at("Credits/RestartPanel").activeSelf());
+  EXPECT_FALSE(at("Credits/Skip").activeSelf());
+  tap("Credits/RestartPanel/Card/Menu");
+  run(0.1f);
+  tap("Credits/RestartPanel/Card/Menu");  // a second press does not load twice
+  EXPECT_EQ(engine.system<Storage>()->getInt("Levels"), 1);
+  EXPECT_TRUE(at("Credits/Loading").activeSelf());
+  run(1.2f);
+  EXPECT_EQ(scene(), "Final Scene");
+  run(0.4f);
+  EXPECT_EQ(scene(), "MenuLoadScene");
+  run(1.2f);
+  EXPECT_EQ(scene(), "Menu");
+}
 
 }  // namespace
 }  // namespace barn

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "level/TilePalette.h"
+#include "levels/RidingDevices.h"
+#include "levels/TrapsAndWater.h"
 
 namespace barn::levels {
 
@@ -35,13 +37,18 @@ const std::array<LegendEntry, 6>& legend() {
   return entries;
 }
 
-const std::array<DeviceLetter, 5>& deviceLetters() {
-  static const std::array<DeviceLetter, 5> letters{{
+const std::array<DeviceLetter, 10>& deviceLetters() {
+  static const std::array<DeviceLetter, 10> letters{{
       {'^', DeviceKind::Cannon, "cannon-north", "north"},
       {'v', DeviceKind::Cannon, "cannon-south", "south"},
       {'>', DeviceKind::Cannon, "cannon-east", "east"},
       {'<', DeviceKind::Cannon, "cannon-west", "weast"},
       {'R', DeviceKind::Reflector, "reflector", ""},
+      {'B', DeviceKind::StickyBox, "sticky-box", ""},
+      {'O', DeviceKind::RotatingCube, "rotating-cube", ""},
+      {'t', DeviceKind::SpikeTrap, "spike-trap", ""},
+      {'T', DeviceKind::SpikeTrapWall, "spike-trap-wall", ""},
+      {'~', DeviceKind::Water, "water", ""},
   }};
   return letters;
 }
@@ -100,7 +107,9 @@ const char* directionName(Direction direction) {
 
 bool LevelDesign::blocked(Cell cell) const {
   return std::any_of(devices.begin(), devices.end(), [&](const PlacedDevice& device) {
-    return device.cell == cell && (device.kind == DeviceKind::Cannon || device.kind == DeviceKind::Reflector);
+    return device.cell == cell &&
+           (device.kind == DeviceKind::Cannon || device.kind == DeviceKind::Reflector ||
+            device.kind == DeviceKind::StickyBox || device.kind == DeviceKind::RotatingCube);
   });
 }
 
@@ -149,6 +158,38 @@ bool fail(std::string* error, const std::string& why) {
   return false;
 }
 
+// The name the legend line gives a character: a tile's palette entry, a device's name, "start".
+std::optional<std::string_view> legendName(char symbol) {
+  if (symbol == kStartSymbol) return "start";
+  for (const auto& entry : legend())
+    if (entry.symbol == symbol) return entry.paletteName;
+  for (const auto& letter : deviceLetters())
+    if (letter.symbol == symbol) return letter.name;
+  return std::nullopt;
+}
+
+// Checks a source's legend line, "legend: c=name ...": every entry agrees with the legend.
+// Returns the characters it lists, or nothing for a line that is no legend line of ours.
+std::optional<std::string> listedSymbols(std::string_view line) {
+  constexpr std::string_view kPrefix = "legend:";
+  if (line.substr(0, kPrefix.size()) != kPrefix) return std::nullopt;
+  std::string symbols;
+  size_t at = kPrefix.size();
+  while (at < line.size()) {
+    if (line[at] != ' ') return std::nullopt;
+    size_t end = line.find(' ', at + 1);
+    if (end == std::string_view::npos) end = line.size();
+    std::string_view entry = line.substr(at + 1, end - at - 1);
+    if (entry.size() < 3 || entry[1] != '=') return std::nullopt;
+    auto name = legendName(entry[0]);
+    if (!name || *name != entry.substr(2)) return std::nullopt;
+    symbols += entry[0];
+    at = end;
+  }
+  if (symbols.empty()) return std::nullopt;
+  return symbols;
+}
+
 std::vector<std::string_view> splitLines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t begin = 0;
@@ -174,8 +215,9 @@ std::optional<LevelDesign> parseLevelText(std::string_view text, const std::stri
     return std::nullopt;
   }
   std::vector<std::string_view> lines = splitLines(text);
-  if (lines.empty() || lines.front() != legendLine()) {
-    fail(error, where(1) + "the first line must be the legend line \"" + legendLine() + "\"");
+  const std::optional<std::string> listed = lines.empty() ? std::nullopt : listedSymbols(lines.front());
+  if (!listed) {
+    fail(error, where(1) + "the first line must be the legend line \"" + legendLine() + "\" (or part of it)");
     return std::nullopt;
   }
   if (lines.size() < 2) {
@@ -203,6 +245,11 @@ std::optional<LevelDesign> parseLevelText(std::string_view text, const std::stri
     for (size_t column = 0; column < line.size(); ++column) {
       char symbol = line[column];
       Tile tile = Tile::Outside;
+      if (legendName(symbol) && listed->find(symbol) == std::string::npos) {
+        fail(error, where(row + 1) + "column " + std::to_string(column + 1) + ": '" + std::string(1, symbol) +
+                        "' is missing from the legend line");
+        return std::nullopt;
+      }
       if (symbol == kStartSymbol) {
         ++starts;
         design.start = {static_cast<int>(column), y};
@@ -274,10 +321,20 @@ Slide slide(const LevelDesign& design, Cell from, Direction direction) {
   Cell at = from;
   while (true) {
     Cell next = step(at, direction);
+    if (killsOnEntry(design, next, direction)) {
+      result.end = next;
+      result.outcome = SlideOutcome::Death;
+      return result;
+    }
     switch (design.blocked(next) ? Tile::Wall : design.at(next)) {
       case Tile::Wall:
         result.end = at;
-        result.outcome = at == from ? SlideOutcome::Blocked : SlideOutcome::Rest;
+        if (at == from) {
+          result.outcome = SlideOutcome::Blocked;
+          return result;
+        }
+        if (isRotatingCube(design, next)) result.end = turnedRoundCube(next, at);
+        result.outcome = killsAtRest(design, result.end) ? SlideOutcome::Death : SlideOutcome::Rest;
         return result;
       case Tile::Outside:
         result.end = next;
@@ -452,10 +509,11 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
     problems.push_back("a slide leaves the level");
   if (design.count(Tile::Floor) == 0) problems.push_back("the level has no floor");
   if (design.count(Tile::Wall) == 0) problems.push_back("the level has no walls");
-  if (design.count(Tile::Spikes) == 0)
+  if (design.count(Tile::Spikes) == 0 && !hasDeviceHazards(design))
     problems.push_back("the level has no spikes");
   else if (analysis.deadlyMoves == 0)
     problems.push_back("no swipe ever runs onto the spikes");
+  for (std::string& problem : trapAndWaterProblems(design)) problems.push_back(std::move(problem));
   int goals = goalRegions(design);
   if (goals != 1) problems.push_back("the level needs one goal area, it has " + std::to_string(goals));
   if (!analysis.solvable) problems.push_back("the goal cannot be reached from the start");
@@ -476,6 +534,8 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
       problems.push_back("the coin at " + cell(coin) + " lies on no safe slide");
   for (Cell trap : analysis.traps)
     problems.push_back("resting at " + cell(trap) + " the goal can no longer be reached");
+  for (const std::string& problem : rotatingCubeProblems(design)) problems.push_back(problem);
+  for (const std::string& problem : cubeEntryProblems(design, analysis)) problems.push_back(problem);
   return problems;
 }
 
@@ -509,13 +569,25 @@ std::string drawAnalysis(const LevelDesign& design, const LevelAnalysis& analysi
 
 namespace {
 
-const char* deviceTemplate(DeviceKind kind) {
-  return kind == DeviceKind::Cannon ? "templates/devices/Cannon.json"
-                                    : "templates/devices/ReflectCannon.json";
-}
+struct DeviceTemplate {
+  DeviceKind kind;
+  const char* path;
+  const char* name;  // as the problems name it
+};
+constexpr DeviceTemplate kDeviceTemplates[] = {
+    {DeviceKind::Cannon, "templates/devices/Cannon.json", "cannon"},
+    {DeviceKind::Reflector, "templates/devices/ReflectCannon.json", "reflector"},
+    {DeviceKind::StickyBox, "templates/devices/StickyBox.json", "sticky box"},
+    {DeviceKind::RotatingCube, "templates/devices/RotatingCube.json", "rotating cube"},
+    {DeviceKind::SpikeTrap, "templates/devices/SpikeTrap.json", "spike trap"},
+    {DeviceKind::SpikeTrapWall, "templates/devices/SpikeTrapWall.json", "low-wall spike trap"},
+    {DeviceKind::Water, "templates/devices/Waterfall.json", "waterfall water cell"},
+};
 
 const char* deviceName(DeviceKind kind) {
-  return kind == DeviceKind::Cannon ? "cannon" : "reflector";
+  for (const auto& device : kDeviceTemplates)
+    if (device.kind == kind) return device.name;
+  return "device";
 }
 
 // The turn about the vertical axis that aims a cannon's copy (the template fires east).
@@ -532,11 +604,25 @@ float component(const nlohmann::json& vector, size_t index) {
 }
 
 // Collects the devices the scene's objects place, with their world cells (parents add their
-// positions; device groups are not turned) and the turn of each copy.
+// positions; device groups are not turned) and the turn of each copy. A waterfall places one
+// water cell for each cell of its strip, each remembering whether the strip's end markers stand on
+// its two end cells (the bale glides between them and must reach all of the water).
 struct SceneDevice {
   PlacedDevice device;
   float turn = 0;
+  bool markersAtTheEnds = true;
 };
+
+bool waterfallMarkersAtTheEnds(const nlohmann::json& waterfall) {
+  std::vector<float> ends;
+  for (const char* marker : {"A", "B"})
+    for (const auto& child : waterfall.value("children", nlohmann::json::array()))
+      if (child.is_object() && child.value("name", "") == marker)
+        ends.push_back(component(child.value("position", nlohmann::json::array()), 0));
+  constexpr float kEnd = kWaterfallLength / 2;
+  return ends.size() == 2 && std::fabs(std::fabs(ends[0]) - kEnd) < 0.01f &&
+         std::fabs(ends[0] + ends[1]) < 0.01f;
+}
 
 void collectDevices(const nlohmann::json& objects, float x, float z, std::vector<SceneDevice>& found) {
   if (!objects.is_array()) return;
@@ -545,10 +631,16 @@ void collectDevices(const nlohmann::json& objects, float x, float z, std::vector
     const nlohmann::json position = object.value("position", nlohmann::json::array());
     const float ox = x + component(position, 0), oz = z + component(position, 2);
     const std::string use = object.value("template", "");
-    for (DeviceKind kind : {DeviceKind::Cannon, DeviceKind::Reflector}) {
-      if (use != deviceTemplate(kind)) continue;
-      SceneDevice device{{kind, {static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oz))}, ""},
-                         0};
+    for (const DeviceTemplate& placed : kDeviceTemplates) {
+      if (use != placed.path) continue;
+      const DeviceKind kind = placed.kind;
+      const Cell at{static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oz))};
+      if (kind == DeviceKind::Water) {
+        const bool markers = waterfallMarkersAtTheEnds(object);
+        for (Cell water : waterfallCells(at)) found.push_back({{kind, water, ""}, 0, markers});
+        continue;
+      }
+      SceneDevice device{{kind, at, ""}, 0};
       device.turn = component(object.value("rotation", nlohmann::json::array()), 1);
       if (kind == DeviceKind::Cannon) {
         device.device.direction = "east";
@@ -585,11 +677,19 @@ std::vector<std::string> sceneDeviceProblems(const LevelDesign& design, std::str
                          ", the source says " + device.direction);
     else if (device.kind == DeviceKind::Cannon && std::fabs(at->turn - cannonTurn(device.direction)) > 0.01f)
       problems.push_back("the cannon at " + cell(device.cell) + " is not turned to fire " + device.direction);
+    else if (device.kind == DeviceKind::SpikeTrapWall &&
+             design.at(lowWallBacking(device.cell, at->turn)) != Tile::Wall)
+      problems.push_back("the low-wall spike trap at " + cell(device.cell) +
+                         " is not turned to stand against a wall");
+    else if (device.kind == DeviceKind::Water && !at->markersAtTheEnds)
+      problems.push_back("the waterfall over " + cell(device.cell) +
+                         " needs its markers A and B on the two end cells of its water");
     found.erase(at);
   }
   for (const SceneDevice& extra : found)
     problems.push_back(std::string("the scene places a ") + deviceName(extra.device.kind) + " at " +
                        cell(extra.device.cell) + " that the source lacks");
+  for (const std::string& problem : stickyBoxPathProblems(design, scene)) problems.push_back(problem);
   return problems;
 }
 

@@ -29,8 +29,17 @@ struct LegendEntry {
 };
 
 // The devices a source places on floor cells, each written as a letter of its own and painted
-// as floor: the scene puts the device there (a template in `templates/devices/`).
-enum class DeviceKind : uint8_t { Cannon, Reflector };
+// as floor: the scene puts the device there (a template in `templates/devices/`). A water cell is
+// one cell of a waterfall's strip.
+enum class DeviceKind : uint8_t {
+  Cannon,
+  Reflector,
+  StickyBox,
+  RotatingCube,
+  SpikeTrap,
+  SpikeTrapWall,
+  Water
+};
 
 struct DeviceLetter {
   char symbol;
@@ -38,7 +47,7 @@ struct DeviceLetter {
   const char* name;       // as the legend line writes it
   const char* direction;  // a cannon's `direction`; empty for devices without one
 };
-const std::array<DeviceLetter, 5>& deviceLetters();
+const std::array<DeviceLetter, 10>& deviceLetters();
 
 // Every tile of our levels. The start cell is written 'S' in a source and painted as floor.
 const std::array<LegendEntry, 6>& legend();
@@ -76,7 +85,8 @@ struct LevelDesign {
   Cell start;
   std::vector<PlacedDevice> devices;  // in source order, top row first
 
-  // Cannons and reflectors stand on their cells like walls: the animal stops against them.
+  // Cannons, reflectors, rotating cubes and sticky boxes (on their starting cells) stand on
+  // their cells like walls: the animal stops against them.
   bool blocked(Cell cell) const;
 
   bool inside(Cell cell) const { return cell.x >= 0 && cell.y >= 0 && cell.x < width && cell.y < height; }
@@ -92,8 +102,10 @@ bool isLevelName(std::string_view name);
 int coinCapacity(std::string_view levelName);
 
 // Reads a text source: the legend line, then one line per row, top row first, one character
-// per cell, every row the same length, exactly one start. Returns nothing and a reason
-// (with the line and column) for a source that breaks any of these.
+// per cell, every row the same length, exactly one start. The legend line may list only some of
+// the legend (a source written before later devices came, or listing what it uses), but each
+// entry it lists must agree with the legend and it must list every character its rows use.
+// Returns nothing and a reason (with the line and column) for a source that breaks any of these.
 std::optional<LevelDesign> parseLevelText(std::string_view text, const std::string& name, std::string* error);
 
 // The level image of a design: one RGBA8 pixel per cell, the start painted as floor.
@@ -107,7 +119,7 @@ enum class SlideOutcome : uint8_t {
   Blocked,  // a wall right beside it on that side: the swipe is refused
   Rest,     // it slides and stops against a wall
   Win,      // it enters the goal
-  Death,    // it runs onto spikes
+  Death,    // it runs onto spikes, comes to rest on a trap or meets the water the wrong way
   Escape,   // it leaves the closed area: a broken level
 };
 struct Slide {
