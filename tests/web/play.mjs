@@ -134,7 +134,6 @@ try {
   const level = await shot('2-level-1A');
   check(share(level, [172, 214, 104], [0.1, 0.3, 0.9, 0.8]) > 0.3, 'level 1A is drawn: its floor fills the play area');
   check(share(level, [243, 140, 160], [0.1, 0.3, 0.9, 0.85], 60) > 0.001, 'the animal is on screen');
-  check(share(level, [101, 67, 40], [0, 0, 1, 0.1], 50) > 0.2, 'the HUD bar is drawn at the top');
   const audioRunning = await page.evaluate(() =>
     Object.values((window.AL && AL.contexts) || {}).some((c) => c && c.audioCtx && c.audioCtx.state === 'running'),
   );
@@ -144,9 +143,12 @@ try {
 
   // The way to the goal: up to the wall block, left to the fence, up over a coin into the goal.
   const points = phone.height * 0.2;
-  for (const [dx, dy] of [[0, -points], [-points, 0], [0, -points]]) {
+  for (const [index, [dx, dy]] of [[0, -points], [-points, 0], [0, -points]].entries()) {
     await swipe(dx, dy);
     await settle(1500);
+    // The level opens under the game's title, which gives way to the bar of buttons at the first swipe.
+    if (index === 0)
+      check(share(await shot('2-level-1A-moved'), [101, 67, 40], [0, 0, 1, 0.1], 50) > 0.2, 'the HUD bar is drawn at the top');
   }
   const playing = await page.evaluate(() =>
     Object.values((window.AL && AL.contexts) || {}).some(
