@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchLevelImage.h"
 #include "level/LevelLoader.h"
 #include "platform/PlatformTypes.h"
 #include "platform/content/AssetStore.h"
@@ -26,37 +27,8 @@ namespace fs = std::filesystem;
 
 constexpr int kSize = 64;
 
-// A fenced 64 x 64 level: walls around and in rows, spikes, one goal, an outside margin.
-void drawLevelImage(Texture& image) {
-  const Color floor{1, 1, 1, 1}, wall{140 / 255.0f, 140 / 255.0f, 140 / 255.0f, 1}, goal{0, 1, 0, 1},
-      spikes{1, 0, 0, 1}, outside{0, 0, 0, 0};
-  for (int x = 0; x < kSize; ++x)
-    for (int y = 0; y < kSize; ++y) {
-      Color c = floor;
-      if (x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1)
-        c = outside;
-      else if (x == 1 || y == 1 || x == kSize - 2 || y == kSize - 2)
-        c = wall;
-      else if (y % 6 == 0 && x % 9 != 0)
-        c = wall;
-      else if ((x * 7 + y * 3) % 23 == 0)
-        c = spikes;
-      image.setPixel(x, y, c);
-    }
-  image.setPixel(kSize / 2, kSize - 4, goal);
-}
-
 std::vector<uint8_t> levelPng() {
-  const fs::path file =
-      fs::temp_directory_path() / ("barnslide-level-bench-" + std::to_string(getpid()) + ".png");
-  Texture image(kSize, kSize);
-  drawLevelImage(image);
-  image.savePng(file.string());
-  std::ifstream in(file, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::error_code ignored;
-  fs::remove(file, ignored);
-  return bytes;
+  return bench::levelPng(kSize);
 }
 
 void BM_DecodeLevelPng64(benchmark::State& state) {

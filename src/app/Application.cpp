@@ -98,7 +98,8 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
   app.add_flag("--headless", headless, "Run without a window: fixed frame time, a set number of frames");
   app.add_option("--scene", options.scene, "The scene to start in (default: the first of the build list)")
       ->check(kNotEmpty);
-  auto* frames = app.add_option("--frames", options.frames, "Frames to run (default 1)")
+  auto* frames = app.add_option("--frames", options.frames,
+                                "Frames to run (default 1; in a window: close after that many)")
                      ->transform(decimalUpTo(ReplayInput::kMaxFrame));
   auto* frameTime = app.add_option("--frame-time", options.frameTime, "Seconds per frame (default 1/60)")
                         ->check(kFinite)
@@ -155,7 +156,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
   else if (headless)
     options.mode = Mode::Headless;
   if (options.mode == Mode::Window) {
-    for (const CLI::Option* option : {frames, frameTime, input, dump, recordAudio}) {
+    // A window runs until it is closed, or for --frames frames (to measure a cold start).
+    options.frames = frames->count() > 0 ? options.frames : 0;
+    for (const CLI::Option* option : {frameTime, input, dump, recordAudio}) {
       if (option->count() > 0) {
         complain("{} needs --headless or --screenshot", option->get_name());
         return 2;
@@ -244,7 +247,7 @@ int runHeadless(Engine& engine, const Options& options, const SceneStarter& star
 // The window opens before the first scene starts, so that the scene goes live with the
 // screen size of the window; then the window runs the frame loop until it is closed or the
 // game quits.
-int runWindow(Engine& engine, const SceneStarter& startScene) {
+int runWindow(Engine& engine, const Options& options, const SceneStarter& startScene) {
   std::string error;
   std::unique_ptr<Window> window = Window::open(engine, WindowOptions{}, &error);
   if (!window) {
@@ -254,7 +257,7 @@ int runWindow(Engine& engine, const SceneStarter& startScene) {
   SdlInputSource input(engine.screen());
   window->setEventHook([&input](const SDL_Event& event) { input.push(event); });
   engine.setInputSource(&input);
-  int code = startScene() ? window->run() : 1;
+  int code = startScene() ? window->run(options.frames) : 1;
   engine.setInputSource(nullptr);
   return code;
 }
@@ -357,7 +360,7 @@ int run(const Options& options) {
         code = runScreenshot(engine, options, startScene);
         break;
       case Mode::Window:
-        code = runWindow(engine, startScene);
+        code = runWindow(engine, options, startScene);
         break;
     }
     if (replay && engine.time().frameCount < replay->endFrame())

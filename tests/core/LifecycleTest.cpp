@@ -101,6 +101,29 @@ TEST_F(LifecycleTest, ObjectAddedDuringFrameStartsBeforeItsFirstUpdate) {
   EXPECT_EQ(calls, (std::vector<std::string>{"s:start", "s:fixed", "s:update", "s:late"}));
 }
 
+// Components that are enabled and then go before their start: never started, and the ones
+// waiting beside them still start once each.
+TEST_F(LifecycleTest, ComponentGoneBeforeItsStartIsNeverStarted) {
+  buildScene([](Scene&) {});
+  SceneObject& object = engine.activeScene().createObject("X");
+  addRecorder(object, "a");
+  Recorder& b = addRecorder(object, "b");
+  Recorder& c = addRecorder(engine.activeScene().createObject("Y"), "c");
+  b.destroy();
+  c.setEnabled(false);
+  c.setEnabled(true);  // asked to start twice
+  SceneObject& gone = engine.activeScene().createObject("Z");
+  addRecorder(gone, "z");
+  gone.destroy();
+  calls.clear();
+  engine.frame(0.005f);
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"a:start", "c:start", "a:update", "c:update", "a:late", "c:late"}));
+  calls.clear();
+  engine.frame(0.005f);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a:update", "c:update", "a:late", "c:late"}));
+}
+
 TEST_F(LifecycleTest, DisabledComponentGetsNoFrameHooksAndStartsWhenEnabled) {
   Recorder* recorder = nullptr;
   buildScene([&](Scene& scene) {

@@ -200,10 +200,10 @@ TEST_F(LevelFlowTest, TypedLevelNumberOpensItsSubStageAOrSaysThereIsNone) {
     run(0.1f);
   };
 
-  typeAndConfirm("9");
+  typeAndConfirm("99");
   EXPECT_TRUE(message.object().activeInHierarchy());
-  EXPECT_EQ(message.text, "Fase 9 não existe");
-  EXPECT_EQ(Log::global().count("There is no level '9'"), 1);
+  EXPECT_EQ(message.text, "Fase 99 não existe");
+  EXPECT_EQ(Log::global().count("There is no level '99'"), 1);
   run(1.5f);
   EXPECT_EQ(scene(), "FasesOficiais - 1A");
   EXPECT_FALSE(hud().goLoadScream->activeInHierarchy());
@@ -213,6 +213,8 @@ TEST_F(LevelFlowTest, TypedLevelNumberOpensItsSubStageAOrSaysThereIsNone) {
   player.keys.push_back("Backspace");
   run(0.1f);
   EXPECT_FALSE(message.object().activeInHierarchy()) << "the field was edited";
+  player.keys.push_back("Backspace");
+  run(0.1f);
 
   player.texts.push_back("3");
   player.keys.push_back("Return");
@@ -226,7 +228,7 @@ TEST_F(LevelFlowTest, TypedLevelNumberOpensItsSubStageAOrSaysThereIsNone) {
 TEST_F(LevelFlowTest, OnlyTypedNumbersOfExistingLevelsOpenALevel) {
   GameManager& manager = load("1A");
   Text& message = *hud().txConfigLevelMessage;
-  for (const char* refused : {"9", "0", "-2", "1D", "99999999999"}) {
+  for (const char* refused : {"99", "0", "-2", "1D", "99999999999"}) {
     SCOPED_TRACE(refused);
     hud().configLevelInputField->text = refused;
     manager.GoSceneConfig();

@@ -73,6 +73,17 @@ const std::vector<DeviceRun>& deviceRuns() {
                  {"Up", {{"Cannon 2", 7.3f, 7, 0.4f}}},
                  {"Left", {}},
                  {"Up", {{"Cannon 1", 6.1f, 11, 2.2f}}}}},
+      // The wolves retrace the animal's resting points: kept ahead of them, no swipe waits. In 8C
+      // and 9C a saw guards the coins at the top, off the way.
+      DeviceRun{"8A", {{"Right", {}}, {"Up", {}}, {"Left", {}}, {"Up", {}}}},
+      DeviceRun{"8B", {{"Right", {}}, {"Up", {}}, {"Left", {}}, {"Up", {}}, {"Right", {}}}},
+      DeviceRun{"8C", {{"Down", {}}, {"Right", {}}, {"Up", {}}, {"Left", {}}, {"Down", {}}, {"Right", {}}}},
+      // Through the portals, and in 9B and 9C with a wolf following through them.
+      DeviceRun{"9A", {{"Up", {}}, {"Left", {}}, {"Down", {}}, {"Left", {}}}},
+      DeviceRun{"9B", {{"Down", {}}, {"Down", {}}, {"Right", {}}, {"Up", {}}, {"Left", {}}}},
+      DeviceRun{
+          "9C",
+          {{"Right", {}}, {"Up", {}}, {"Right", {}}, {"Up", {}}, {"Left", {}}, {"Down", {}}, {"Right", {}}}},
       // Spike traps rise after the animal has run over them: coming back over one soon after, the
       // swipe waits until it is back in. Their cells at the ends of slides are stops to keep off.
       DeviceRun{"10A", {{"Right", {}}, {"Up", {}}, {"Left", {}}, {"Down", {}}}},

@@ -10,28 +10,11 @@
 #include <vector>
 
 #include "levels/LevelDesign.h"
+#include "levels/LevelSources.h"
+#include "levels/ScenePortals.h"
 
 namespace barn::levels {
 namespace {
-
-std::string source(const std::vector<std::string>& rows) {
-  std::string text = legendLine() + "\n";
-  for (const auto& row : rows) text += row + "\n";
-  return text;
-}
-
-LevelDesign design(const std::vector<std::string>& rows, const std::string& name = "1A") {
-  std::string error;
-  auto parsed = parseLevelText(source(rows), name, &error);
-  EXPECT_TRUE(parsed) << error;
-  return parsed ? *parsed : LevelDesign{};
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\n";
-  return text;
-}
 
 // --- Text sources -------------------------------------------------------------------------
 
@@ -89,7 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"TwoStarts", "1A", source({"####", "#SS#", "####"}), "it has 2"},
         BadSource{"NoStageLetter", "12", source({"###", "#S#", "###"}), "not a level name"},
         BadSource{"PathInName", "../1A", source({"###", "#S#", "###"}), "not a level name"},
-        BadSource{"LeadingZero", "01A", source({"###", "#S#", "###"}), "not a level name"}),
+        BadSource{"LeadingZero", "01A", source({"###", "#S#", "###"}), "not a level name"},
+        BadSource{"PortalMissingFromTheLegendLine", "9A",
+                  "legend: #=cinza50 S=start .=branco\n####\n#S1#\n#.1#\n####\n",
+                  "9A:3: column 3: '1' is missing from the legend line"},
+        BadSource{"PortalDigitsWrittenWrongly", "9A",
+                  "legend: #=cinza50 S=start 1-8=portal-pair\n####\n#S1#\n#.1#\n####\n", "legend line"},
+        BadSource{"LonePortal", "9A", source({"####", "#S1#", "####"}), "the portal pair '1' is on 1 cell"},
+        BadSource{"ThreePortals", "9A", source({"#####", "#S22#", "#.2.#", "#####"}), "'2' is on 3 cells"}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 // A source written before later devices came lists a part of today's legend, and reads the same.
@@ -99,6 +89,11 @@ TEST(LevelTextTest, ALegendLineListingPartOfTheLegendReads) {
       parseLevelText("legend: -=transparent .=branco #=cinza50 S=start\n###\n#S#\n#.#\n###\n", "1A", &error);
   ASSERT_TRUE(parsed) << error;
   EXPECT_EQ(parsed->tiles, design({"###", "#S#", "#.#", "###"}).tiles);
+  // The portal digits are listed all at once.
+  parsed = parseLevelText("legend: #=cinza50 S=start .=branco 1-9=portal-pair\n####\n#S3#\n#3.#\n####\n",
+                          "9A", &error);
+  ASSERT_TRUE(parsed) << error;
+  EXPECT_EQ(parsed->portals.size(), 2u);
 }
 
 TEST(LevelTextTest, CoinCapacityFollowsTheSubStage) {
@@ -556,8 +551,8 @@ class ShippedLevelTest : public ::testing::TestWithParam<std::string> {};
 TEST_P(ShippedLevelTest, ImageMatchesItsSourceAndTheLevelPlays) {
   const std::string& name = GetParam();
   std::string error;
-  auto d = parseLevelText(readText(std::filesystem::path(BARNSLIDE_LEVEL_SOURCES) / (name + ".txt")), name,
-                          &error);
+  auto d = loadLevel(BARNSLIDE_LEVEL_SOURCES, std::filesystem::path(BARNSLIDE_CONTENT_DIR) / "scenes", name,
+                     &error);
   ASSERT_TRUE(d) << error;
 
   // The committed image: an 8-bit RGBA PNG (IHDR bit depth 8, colour type 6), decoded as the
@@ -623,8 +618,8 @@ TEST(ShippedLevelsTest, EachDeviceLevelGetsHarderFromAToC) {
     for (size_t stage = 0; stage < 3; ++stage) {
       const std::string& name = kShippedLevels[i + stage];
       std::string error;
-      auto d = parseLevelText(readText(std::filesystem::path(BARNSLIDE_LEVEL_SOURCES) / (name + ".txt")),
-                              name, &error);
+      auto d = loadLevel(BARNSLIDE_LEVEL_SOURCES, std::filesystem::path(BARNSLIDE_CONTENT_DIR) / "scenes",
+                         name, &error);
       ASSERT_TRUE(d) << error;
       moves.push_back(analyse(*d).minMoves);
     }

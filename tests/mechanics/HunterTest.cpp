@@ -143,6 +143,18 @@ TEST_F(HunterTest, WithoutRecordingItWalksItsRouteThenChasesTheAnimalAtEachArriv
   EXPECT_TRUE(reaches(Vector3{8, 0.5f, 8}, 6)) << "then where it is at the next arrival";
 }
 
+// The trail recorded before it moves: it walks the snapped points in order, and with the trail
+// used up heads for the animal where it stands then.
+TEST_F(HunterTest, ItRetracesTheRecordedPointsInOrderThenHeadsForTheAnimal) {
+  makeHunter(A, {A}, [](BoresHunter& h) { h.active = true; });
+  controller->AddPosBoresList({3.4f, 0.5f, 0.2f});
+  controller->AddPosBoresList({2.6f, 0.5f, 3.4f});
+  animal->transform().setPosition({6, 0.5f, 3});
+  EXPECT_TRUE(reaches(Vector3{3, 0.5f, 0}, 3));
+  EXPECT_TRUE(reaches(Vector3{3, 0.5f, 3}, 3));
+  EXPECT_TRUE(reaches(Vector3{6, 0.5f, 3}, 3)) << "then the animal";
+}
+
 TEST_F(HunterTest, PauseHoldsTheHunterButItsQueueStillAdvances) {
   makeHunter(A, {A, B}, [](BoresHunter& h) { h.active = true; });
   engine.frame(kFrame);

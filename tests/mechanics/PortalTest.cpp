@@ -187,5 +187,44 @@ TEST_F(PortalTest, AHunterPassesAndHeadsForThePointAfterThePortal) {
   ASSERT_EQ(hunter.listPosTrans.size(), 2u);
 }
 
+// With T = 0.9 a hunter entering stands at the partner's exit 0.6 s after its entry, not before,
+// and the partner's box, off from T/3, is back on T/6 after that, at 0.75 s.
+TEST_F(PortalTest, AHunterIsPlacedAtTheExitAfterTwoThirdsAndThePartnerBoxReturnsASixthLater) {
+  makePortals({6, 0, 5}, {2, 0, 9}, Portal::Direction::down);
+  BoresHunter& hunter = addHunterPack(engine, {4, 0.5f, 5}, 1, [](BoresHunter& h) {
+    h.activeAdd = false;
+    h.active = true;
+    h.speed = 3;
+    h.listPosTrans = {Vector3{4, 0, 5}, Vector3{6, 0, 5}, Vector3{2, 0, 5}};
+  });
+  SceneObject& wolf = hunter.object();
+  hunter.myRB->setKinematic(false);  // awake, pushed by physics, as after the first wall stop
+  const Vector3 exitPoint = exit->object().find("Exit")->transform().position();
+  // Frames until the entry portal starts its entry animation: the hunter touched it.
+  for (float t = 0; t < 2 && state(entry) != "PortalEntrada"; t += kFrame) engine.frame(kFrame);
+  ASSERT_EQ(state(entry), "PortalEntrada") << "the hunter never entered";
+  // Frames after the one of the entry, two frames clear of each change at 60 frames a second.
+  struct Moment {
+    int frame;
+    bool atExit;
+    bool partnerBox;
+  };
+  int frames = 0;
+  for (Moment m : {Moment{16, false, true}, Moment{20, false, false}, Moment{34, false, false},
+                   Moment{38, true, false}, Moment{43, true, false}, Moment{47, true, true}}) {
+    SCOPED_TRACE(m.frame);
+    for (; frames < m.frame; ++frames) engine.frame(kFrame);
+    const Vector3 at = wolf.transform().position();
+    if (m.atExit) {
+      EXPECT_NEAR(at.x, exitPoint.x, 0.2f);
+      EXPECT_LT(at.z, exitPoint.z + 0.05f);
+      EXPECT_GT(at.z, exitPoint.z - 0.6f) << "from the exit it walks down";
+    } else {
+      EXPECT_NEAR(at.z, 5, 0.3f) << "still by the entry";
+    }
+    EXPECT_EQ(exit->myBx->enabled(), m.partnerBox);
+  }
+}
+
 }  // namespace
 }  // namespace barn

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,13 +30,15 @@ class RenderFixture : public ::testing::Test {
     overlay = &engine->addSystem<Overlay2D>();
     renderer = &engine->addSystem<RenderSystem>(*engine);
     std::string error;
-    if (!enableOffscreenRendering(*engine, &error))
-      GTEST_SKIP() << "no GL for offscreen rendering: " << error;
+    if (!attachOutput(&error)) GTEST_SKIP() << "no GL output: " << error;
     auto scene = std::make_unique<Scene>(*engine, "RenderTest");
     sceneRaw = scene.get();
     engine->setActiveScene(std::move(scene));
   }
   void TearDown() override { engine.reset(); }
+
+  // Gives the renderer somewhere to draw (an offscreen image here); false with a reason to skip.
+  virtual bool attachOutput(std::string* error) { return enableOffscreenRendering(*engine, error); }
 
   Scene& scene() { return engine->activeScene(); }
 
@@ -86,6 +91,23 @@ class RenderFixture : public ::testing::Test {
  private:
   std::unique_ptr<Mesh> cube_;
 };
+
+// The largest difference of any colour channel between two images of one size, in steps of
+// 1/255, and where it is.
+struct PixelDifference {
+  int worst = 0, x = 0, y = 0;
+};
+inline PixelDifference largestDifference(const Texture& a, const Texture& b) {
+  PixelDifference found;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      Color p = a.pixel(x, y), q = b.pixel(x, y);
+      int d = static_cast<int>(
+          255 * std::max({std::fabs(p.r - q.r), std::fabs(p.g - q.g), std::fabs(p.b - q.b)}) + 0.5f);
+      if (d > found.worst) found = {d, x, y};
+    }
+  return found;
+}
 
 inline bool reddish(Color c) {
   return c.r > 0.5f && c.g < 0.3f && c.b < 0.3f;

@@ -164,20 +164,9 @@ TEST_P(KeptViewTest, MatchesAFullDrawWhileACasterMoves) {
     renderer->settings().keepStaticView = false;
     auto full = frame();
     ASSERT_TRUE(kept && full);
-    int worst = 0, worstX = 0, worstY = 0;
-    for (int y = 0; y < full->height(); ++y)
-      for (int x = 0; x < full->width(); ++x) {
-        Color a = kept->pixel(x, y), b = full->pixel(x, y);
-        int d = static_cast<int>(
-            255 * std::max({std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b)}) + 0.5f);
-        if (d > worst) {
-          worst = d;
-          worstX = x;
-          worstY = y;
-        }
-      }
-    EXPECT_LE(worst, 1) << "pig at z " << z << ": pixel " << worstX << ", " << worstY << " differs by "
-                        << worst;
+    PixelDifference d = largestDifference(*kept, *full);
+    EXPECT_LE(d.worst, 1) << "pig at z " << z << ": pixel " << d.x << ", " << d.y << " differs by "
+                          << d.worst;
   }
 }
 

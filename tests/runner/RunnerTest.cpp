@@ -22,6 +22,7 @@
 #include "support/GameProcess.h"
 #include "support/HeadlessGame.h"
 #include "support/LevelSolutions.h"
+#include "support/VirtualDisplay.h"
 
 namespace barn {
 namespace {
@@ -234,6 +235,19 @@ TEST_F(RunnerTest, WindowWithoutADisplayFailsWithAMessage) {
   RunResult result = run({"--content", kContent.string(), "--data-dir", (scratch / "data").string()});
   EXPECT_NE(result.exitCode, 0);
   EXPECT_THAT(result.err, HasSubstr("cannot open a window"));
+}
+
+TEST_F(RunnerTest, WindowClosesAfterTheFramesAsked) {
+  VirtualDisplay display;
+  if (!display.available()) GTEST_SKIP() << display.problem();
+  RunResult result = run({"--content", kContent.string(), "--data-dir", (scratch / "data").string(),
+                          "--scene", "Tiny", "--frames", "3"});
+  EXPECT_EQ(result.exitCode, 0) << result.err;
+  // The frame time stays a headless setting: a window follows the clock.
+  result = run({"--content", kContent.string(), "--data-dir", (scratch / "data").string(), "--frames", "3",
+                "--frame-time", "0.1"});
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_THAT(result.err, HasSubstr("--frame-time needs --headless"));
 }
 
 // Level 1A's first move of its solution, recorded from outside with --record-audio, against the

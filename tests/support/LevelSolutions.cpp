@@ -3,17 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "levels/ScenePortals.h"
 
 namespace barn {
 
 std::optional<levels::LevelDesign> shippedLevelDesign(const std::string& level) {
-  std::ifstream file(std::filesystem::path(BARNSLIDE_LEVEL_SOURCES) / (level + ".txt"));
-  std::stringstream text;
-  text << file.rdbuf();
   std::string error;
-  auto design = levels::parseLevelText(text.str(), level, &error);
+  auto design = levels::loadLevel(BARNSLIDE_LEVEL_SOURCES,
+                                  std::filesystem::path(BARNSLIDE_CONTENT_DIR) / "scenes", level, &error);
   if (!design) ADD_FAILURE() << "level " << level << ": " << error;
   return design;
 }

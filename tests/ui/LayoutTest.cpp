@@ -185,6 +185,33 @@ TEST_F(LayoutTreeTest, CanvasesDrawInSortOrder) {
   EXPECT_EQ(quads[1].color, Color(1, 0, 0));
 }
 
+// Canvases of one sort order draw in scene order, however late each canvas was added; a canvas
+// inside another draws as part of it, and a removed one not at all.
+TEST_F(LayoutTreeTest, CanvasesOfOneSortOrderDrawInSceneOrder) {
+  element(*canvasObject, "A", {0, 0}, {10, 10}).addComponent<Image>().color = Color(1, 0, 0);
+  SceneObject& earlier = scene->createObject("Earlier");
+  element(earlier, "B", {0, 0}, {10, 10}).addComponent<Image>().color = Color(0, 1, 0);
+  SceneObject& later = scene->createObject("Later");
+  later.addComponent<Canvas>();
+  element(later, "C", {0, 0}, {10, 10}).addComponent<Image>().color = Color(0, 0, 1);
+  SceneObject& inner = element(later, "Inner", {0, 0}, {10, 10});
+  inner.addComponent<Canvas>();
+  element(inner, "D", {0, 0}, {10, 10}).addComponent<Image>().color = Color(1, 1, 0);
+
+  auto colours = [&] {
+    engine.frame(1.0f / 60.0f);
+    std::vector<Color> out;
+    for (const OverlayQuad& q : engine.system<Overlay2D>()->quads()) out.push_back(q.color);
+    return out;
+  };
+  const std::vector<Color> withoutEarlier{Color(1, 0, 0), Color(0, 0, 1), Color(1, 1, 0)};
+  EXPECT_EQ(colours(), withoutEarlier);
+  Canvas& added = earlier.addComponent<Canvas>();  // after Later's, yet earlier in the scene
+  EXPECT_EQ(colours(), (std::vector<Color>{Color(1, 0, 0), Color(0, 1, 0), Color(0, 0, 1), Color(1, 1, 0)}));
+  added.destroy();
+  EXPECT_EQ(colours(), withoutEarlier);
+}
+
 TEST_F(LayoutTreeTest, MaskClipsChildrenAndCropsTheirTexture) {
   SceneObject& viewport = element(*canvasObject, "Viewport", {0, 0}, {100, 100});
   viewport.addComponent<RectMask>();

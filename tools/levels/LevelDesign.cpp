@@ -8,6 +8,8 @@
 
 #include "level/TilePalette.h"
 #include "levels/RidingDevices.h"
+#include "levels/SceneHunters.h"
+#include "levels/ScenePortals.h"
 #include "levels/TrapsAndWater.h"
 
 namespace barn::levels {
@@ -21,6 +23,11 @@ consteval std::array<uint8_t, 4> paletteBytes(std::string_view name) {
   const PaletteColour& colour = kTilePalette[static_cast<size_t>(index)];
   return {colour.r, colour.g, colour.b, 255};
 }
+
+// The legend line lists the portal digits all at once: "1-9=portal-pair".
+constexpr std::string_view kPortalName = "portal-pair";
+constexpr std::string_view kPortalEntry = "1-9=portal-pair";
+constexpr std::string_view kPortalDigits = "123456789";
 
 }  // namespace
 
@@ -37,8 +44,8 @@ const std::array<LegendEntry, 6>& legend() {
   return entries;
 }
 
-const std::array<DeviceLetter, 10>& deviceLetters() {
-  static const std::array<DeviceLetter, 10> letters{{
+const std::array<DeviceLetter, 11>& deviceLetters() {
+  static const std::array<DeviceLetter, 11> letters{{
       {'^', DeviceKind::Cannon, "cannon-north", "north"},
       {'v', DeviceKind::Cannon, "cannon-south", "south"},
       {'>', DeviceKind::Cannon, "cannon-east", "east"},
@@ -49,6 +56,7 @@ const std::array<DeviceLetter, 10>& deviceLetters() {
       {'t', DeviceKind::SpikeTrap, "spike-trap", ""},
       {'T', DeviceKind::SpikeTrapWall, "spike-trap-wall", ""},
       {'~', DeviceKind::Water, "water", ""},
+      {'H', DeviceKind::Hunter, "hunter", ""},
   }};
   return letters;
 }
@@ -73,6 +81,8 @@ std::string legendLine() {
     line += '=';
     line += letter.name;
   }
+  line += ' ';
+  line += kPortalEntry;
   line += " S=start";
   return line;
 }
@@ -111,6 +121,19 @@ bool LevelDesign::blocked(Cell cell) const {
            (device.kind == DeviceKind::Cannon || device.kind == DeviceKind::Reflector ||
             device.kind == DeviceKind::StickyBox || device.kind == DeviceKind::RotatingCube);
   });
+}
+
+const PortalCell* LevelDesign::portalAt(Cell cell) const {
+  auto found =
+      std::find_if(portals.begin(), portals.end(), [&](const PortalCell& p) { return p.cell == cell; });
+  return found == portals.end() ? nullptr : &*found;
+}
+
+const PortalCell* LevelDesign::partnerOf(const PortalCell& portal) const {
+  auto found = std::find_if(portals.begin(), portals.end(), [&](const PortalCell& p) {
+    return p.pair == portal.pair && !(p.cell == portal.cell);
+  });
+  return found == portals.end() ? nullptr : &*found;
 }
 
 Tile LevelDesign::at(Cell cell) const {
@@ -161,6 +184,7 @@ bool fail(std::string* error, const std::string& why) {
 // The name the legend line gives a character: a tile's palette entry, a device's name, "start".
 std::optional<std::string_view> legendName(char symbol) {
   if (symbol == kStartSymbol) return "start";
+  if (isPortalSymbol(symbol)) return kPortalName;
   for (const auto& entry : legend())
     if (entry.symbol == symbol) return entry.paletteName;
   for (const auto& letter : deviceLetters())
@@ -180,6 +204,11 @@ std::optional<std::string> listedSymbols(std::string_view line) {
     size_t end = line.find(' ', at + 1);
     if (end == std::string_view::npos) end = line.size();
     std::string_view entry = line.substr(at + 1, end - at - 1);
+    if (entry == kPortalEntry) {
+      symbols += kPortalDigits;
+      at = end;
+      continue;
+    }
     if (entry.size() < 3 || entry[1] != '=') return std::nullopt;
     auto name = legendName(entry[0]);
     if (!name || *name != entry.substr(2)) return std::nullopt;
@@ -259,6 +288,9 @@ std::optional<LevelDesign> parseLevelText(std::string_view text, const std::stri
                  letter != deviceLetters().end()) {
         design.devices.push_back({letter->kind, {static_cast<int>(column), y}, letter->direction});
         tile = Tile::Floor;
+      } else if (isPortalSymbol(symbol)) {
+        design.portals.push_back({symbol, {static_cast<int>(column), y}, std::nullopt});
+        tile = Tile::Floor;
       } else {
         auto entry = std::find_if(legend().begin(), legend().end(),
                                   [&](const LegendEntry& e) { return e.symbol == symbol; });
@@ -276,6 +308,15 @@ std::optional<LevelDesign> parseLevelText(std::string_view text, const std::stri
   if (starts != 1) {
     fail(error, name + ": the level needs exactly one start 'S', it has " + std::to_string(starts));
     return std::nullopt;
+  }
+  for (char pair = '1'; pair <= '9'; ++pair) {
+    const auto cells = std::count_if(design.portals.begin(), design.portals.end(),
+                                     [&](const PortalCell& p) { return p.pair == pair; });
+    if (cells != 0 && cells != 2) {
+      fail(error, name + ": the portal pair '" + std::string(1, pair) + "' is on " + std::to_string(cells) +
+                      (cells == 1 ? " cell" : " cells") + "; a pair is one digit on exactly two cells");
+      return std::nullopt;
+    }
   }
   return design;
 }
@@ -319,17 +360,33 @@ std::optional<std::vector<Tile>> readLevelImage(const Texture& image, std::strin
 Slide slide(const LevelDesign& design, Cell from, Direction direction) {
   Slide result;
   Cell at = from;
+  size_t passages = 0;
   while (true) {
     Cell next = step(at, direction);
+    if (const PortalCell* portal = design.portalAt(next)) {
+      // The animal stops against the portal and leaves from the partner's exit cell, heading the
+      // partner's way; a portal without a known way out stops it like a wall.
+      const PortalCell* partner = design.partnerOf(*portal);
+      if (partner && partner->exit) {
+        if (++passages > 2 * design.portals.size()) {
+          result.end = next;
+          result.outcome = SlideOutcome::Loop;
+          return result;
+        }
+        direction = *partner->exit;
+        at = partner->cell;
+        continue;
+      }
+    }
     if (killsOnEntry(design, next, direction)) {
       result.end = next;
       result.outcome = SlideOutcome::Death;
       return result;
     }
-    switch (design.blocked(next) ? Tile::Wall : design.at(next)) {
+    switch (design.blocked(next) || design.portalAt(next) ? Tile::Wall : design.at(next)) {
       case Tile::Wall:
         result.end = at;
-        if (at == from) {
+        if (at == from && passages == 0) {
           result.outcome = SlideOutcome::Blocked;
           return result;
         }
@@ -396,6 +453,9 @@ LevelAnalysis analyse(const LevelDesign& design) {
           break;
         case SlideOutcome::Escape:
           analysis.escapes = true;
+          break;
+        case SlideOutcome::Loop:
+          analysis.loops = true;
           break;
         case SlideOutcome::Win:
           reachesGoal[index(at)] = true;
@@ -507,6 +567,8 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
     problems.push_back("the walls do not close the level: the animal's area reaches " + cell(*leak));
   else if (analysis.escapes)
     problems.push_back("a slide leaves the level");
+  if (analysis.loops) problems.push_back("a slide runs round the portals for ever");
+  for (const std::string& problem : portalProblems(design)) problems.push_back(problem);
   if (design.count(Tile::Floor) == 0) problems.push_back("the level has no floor");
   if (design.count(Tile::Wall) == 0) problems.push_back("the level has no walls");
   if (design.count(Tile::Spikes) == 0 && !hasDeviceHazards(design))
@@ -549,6 +611,8 @@ std::string drawAnalysis(const LevelDesign& design, const LevelAnalysis& analysi
       Cell c{x, y};
       if (c == design.start)
         text += kStartSymbol;
+      else if (const PortalCell* portal = design.portalAt(c))
+        text += portal->pair;
       else if (listed(analysis.traps, c))
         text += '!';
       else if (listed(analysis.restingCells, c))
@@ -582,6 +646,7 @@ constexpr DeviceTemplate kDeviceTemplates[] = {
     {DeviceKind::SpikeTrap, "templates/devices/SpikeTrap.json", "spike trap"},
     {DeviceKind::SpikeTrapWall, "templates/devices/SpikeTrapWall.json", "low-wall spike trap"},
     {DeviceKind::Water, "templates/devices/Waterfall.json", "waterfall water cell"},
+    {DeviceKind::Hunter, "templates/devices/Hunter.json", "hunter"},
 };
 
 const char* deviceName(DeviceKind kind) {
@@ -690,6 +755,8 @@ std::vector<std::string> sceneDeviceProblems(const LevelDesign& design, std::str
     problems.push_back(std::string("the scene places a ") + deviceName(extra.device.kind) + " at " +
                        cell(extra.device.cell) + " that the source lacks");
   for (const std::string& problem : stickyBoxPathProblems(design, scene)) problems.push_back(problem);
+  for (const std::string& problem : scenePortalProblems(design, scene)) problems.push_back(problem);
+  for (const std::string& problem : sceneHunterProblems(design, scene)) problems.push_back(problem);
   return problems;
 }
 

@@ -38,7 +38,8 @@ enum class DeviceKind : uint8_t {
   RotatingCube,
   SpikeTrap,
   SpikeTrapWall,
-  Water
+  Water,
+  Hunter
 };
 
 struct DeviceLetter {
@@ -47,7 +48,7 @@ struct DeviceLetter {
   const char* name;       // as the legend line writes it
   const char* direction;  // a cannon's `direction`; empty for devices without one
 };
-const std::array<DeviceLetter, 10>& deviceLetters();
+const std::array<DeviceLetter, 11>& deviceLetters();
 
 // Every tile of our levels. The start cell is written 'S' in a source and painted as floor.
 const std::array<LegendEntry, 6>& legend();
@@ -69,6 +70,20 @@ constexpr std::array<Direction, 4> kDirections{Direction::Up, Direction::Down, D
 Cell step(Cell cell, Direction direction);
 const char* directionName(Direction direction);
 
+// A portal: one digit ('1'-'9') written on exactly two cells makes a pair, each the other's
+// partner, painted as floor. The animal sliding into one stops against it, vanishes and leaves
+// from the cell in front of the partner, sent on in the partner's direction: a setting of the
+// scene's portal, which the source cannot say (`takeScenePortalExits` reads it).
+struct PortalCell {
+  char pair = '1';
+  Cell cell;
+  std::optional<Direction> exit;  // the direction an arrival through this portal is sent
+  bool operator==(const PortalCell&) const = default;
+};
+constexpr bool isPortalSymbol(char symbol) {
+  return symbol >= '1' && symbol <= '9';
+}
+
 // A device on a cell of the level, with its letter's direction.
 struct PlacedDevice {
   DeviceKind kind;
@@ -84,10 +99,14 @@ struct LevelDesign {
   std::vector<Tile> tiles;  // row 0 at the bottom; a device's cell is floor
   Cell start;
   std::vector<PlacedDevice> devices;  // in source order, top row first
+  std::vector<PortalCell> portals;    // in source order, top row first
 
   // Cannons, reflectors, rotating cubes and sticky boxes (on their starting cells) stand on
   // their cells like walls: the animal stops against them.
   bool blocked(Cell cell) const;
+  const PortalCell* portalAt(Cell cell) const;
+  // The other portal of the pair.
+  const PortalCell* partnerOf(const PortalCell& portal) const;
 
   bool inside(Cell cell) const { return cell.x >= 0 && cell.y >= 0 && cell.x < width && cell.y < height; }
   // Cells beyond the image read as Outside.
@@ -121,6 +140,7 @@ enum class SlideOutcome : uint8_t {
   Win,      // it enters the goal
   Death,    // it runs onto spikes, comes to rest on a trap or meets the water the wrong way
   Escape,   // it leaves the closed area: a broken level
+  Loop,     // it runs round portals for ever: a broken level
 };
 struct Slide {
   SlideOutcome outcome = SlideOutcome::Blocked;
@@ -139,6 +159,7 @@ struct LevelAnalysis {
   std::vector<Cell> traps;           // reachable resting cells from which the goal is lost
   int deadlyMoves = 0;               // swipes from reachable resting cells that kill
   bool escapes = false;              // some reachable slide leaves the level
+  bool loops = false;                // some reachable slide runs round portals for ever
 };
 LevelAnalysis analyse(const LevelDesign& design);
 

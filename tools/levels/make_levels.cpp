@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "levels/LevelDesign.h"
+#include "levels/ScenePortals.h"
 
 namespace fs = std::filesystem;
 using namespace barn::levels;
@@ -125,15 +126,18 @@ int main(int argc, char** argv) {
       ++failures;
       continue;
     }
-    LevelAnalysis analysis = analyse(*design);
-    std::vector<std::string> problems = designProblems(*design, analysis);
-    // The scene that places the level's devices must agree with the source.
+    // The scene that places the level's devices must agree with the source; it also says which
+    // way each portal sends its arrivals, which the solver needs.
     fs::path scene = output.parent_path() / "scenes" / ("FasesOficiais - " + name + ".json");
     std::string sceneText;
-    if (readText(scene, sceneText)) {
+    const bool haveScene = readText(scene, sceneText);
+    if (haveScene) takeScenePortalExits(*design, sceneText);
+    LevelAnalysis analysis = analyse(*design);
+    std::vector<std::string> problems = designProblems(*design, analysis);
+    if (haveScene) {
       for (const auto& problem : sceneDeviceProblems(*design, sceneText))
         problems.push_back(scene.filename().string() + ": " + problem);
-    } else if (!design->devices.empty()) {
+    } else if (!design->devices.empty() || !design->portals.empty()) {
       problems.push_back("its devices need the scene " + scene.string());
     }
     if (show) std::cout << drawAnalysis(*design, analysis);

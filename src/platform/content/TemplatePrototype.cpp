@@ -61,6 +61,7 @@ SceneObject& TemplatePrototype::copy(Scene& scene, SceneObject* parent, AssetSto
     SceneObject* under = node.parent < 0 ? parent : made[static_cast<size_t>(node.parent)];
     SceneObject& object = under ? under->createChild(source.name()) : scene.createObject(source.name());
     made[i] = &object;
+    object.reserve(node.partCount, source.children().size());
     // The root stays inactive, before any component is added, until every value is in place.
     if (i == 0 || !source.activeSelf()) object.setActive(false);
     object.setTag(source.tag());

@@ -20,6 +20,10 @@ struct RenderStats {
   int instances = 0;
   int shadowCasters = 0;
   int overlayQuads = 0;
+  // The static objects came from the kept view, and through the renderer's own framebuffer
+  // when the output's depth buffer cannot take a copy of it.
+  bool keptView = false;
+  bool keptViewThroughOwnBuffer = false;
   uint64_t framesDrawn = 0;
 };
 

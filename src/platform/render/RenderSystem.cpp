@@ -126,18 +126,23 @@ void RenderSystem::adoptOutput(std::unique_ptr<RenderOutput> output) {
   ownedOutput_ = std::move(output);
 }
 
+bool RenderSystem::inLoadedScene(const Component& component) const {
+  if (!component.alive() || !component.enabled() || !component.object().activeInHierarchy()) return false;
+  const Scene* scene = component.object().scene();
+  return scene == &engine_.activeScene() || scene == &engine_.persistentScene();
+}
+
 void RenderSystem::animate(float deltaTime) {
+  // Only the particle systems and trails: a level's thousands of other objects cost nothing here.
+  const std::vector<Ref<Component>>& systems = engine_.componentsOfKind<ParticleSystem>();
+  for (size_t i = 0; i < systems.size(); ++i)
+    if (Component* ps = systems[i].get(); ps && inLoadedScene(*ps))
+      static_cast<ParticleSystem*>(ps)->simulate(deltaTime);
   double now = engine_.time().time;
-  auto visit = [&](SceneObject& object, const Matrix4&) {
-    for (auto& c : object.components()) {
-      if (!c->alive() || !c->enabled()) continue;
-      if (auto* ps = dynamic_cast<ParticleSystem*>(c.get()))
-        ps->simulate(deltaTime);
-      else if (auto* trail = dynamic_cast<TrailRenderer*>(c.get()))
-        trail->sample(now);
-    }
-  };
-  forEachActiveInScenes(engine_, visit);
+  const std::vector<Ref<Component>>& trails = engine_.componentsOfKind<TrailRenderer>();
+  for (size_t i = 0; i < trails.size(); ++i)
+    if (Component* trail = trails[i].get(); trail && inLoadedScene(*trail))
+      static_cast<TrailRenderer*>(trail)->sample(now);
 }
 
 void RenderSystem::collect(FrameScene& out) const {
@@ -150,19 +155,19 @@ void RenderSystem::collect(FrameScene& out) const {
     for (auto& c : object.components()) {
       Component* comp = c.get();
       if (!comp->alive() || !comp->enabled()) continue;
-      if (auto* f = dynamic_cast<const MeshFilter*>(comp))
+      if (auto* f = comp->as<const MeshFilter>())
         filter = f;
-      else if (auto* r = dynamic_cast<const MeshRenderer*>(comp))
+      else if (auto* r = comp->as<const MeshRenderer>())
         renderer = r;
-      else if (auto* light = dynamic_cast<const Light*>(comp)) {
+      else if (auto* light = comp->as<const Light>()) {
         if (!brightest || light->intensity > brightest->intensity) brightest = light;
-      } else if (auto* camera = dynamic_cast<const Camera*>(comp))
+      } else if (auto* camera = comp->as<const Camera>())
         out.cameras.push_back(frameCamera(*camera));
-      else if (auto* trail = dynamic_cast<const TrailRenderer*>(comp))
+      else if (auto* trail = comp->as<const TrailRenderer>())
         addTrail(*trail, out);
-      else if (auto* ps = dynamic_cast<const ParticleSystem*>(comp)) {
+      else if (auto* ps = comp->as<const ParticleSystem>()) {
         if (!ps->particles().empty()) addParticles(*ps, out);
-      } else if (auto* line = dynamic_cast<const LineRenderer*>(comp))
+      } else if (auto* line = comp->as<const LineRenderer>())
         addLine(*line, world, out);
     }
     if (!filter || !renderer || !filter->mesh || filter->mesh->vertices().empty()) return;
@@ -225,6 +230,8 @@ bool RenderSystem::draw(bool overlayOnly, std::string* error) {
     collect(scratch_);
     gpu_->drawScene(scratch_, target, settings_, stats_);
     ++stats_.framesDrawn;
+    std::string notice = gpu_->takeNotice();
+    if (!notice.empty()) engine_.log().info("Renderer: " + notice);
   }
   if (overlay) {
     gpu_->drawOverlay(overlay->quads(), target, stats_);

@@ -55,6 +55,8 @@ class RenderSystem : public EngineSystem {
 
  private:
   bool draw(bool overlayOnly, std::string* error);
+  // Enabled, on an active object, in the active or the persistent scene.
+  bool inLoadedScene(const Component& component) const;
   void drawOverlayLeftovers();
 
   Engine& engine_;

@@ -159,36 +159,55 @@ void Engine::runFrameSteps(float deltaTime) {
 }
 
 void Engine::runPendingStarts() {
-  // Starting may create components that want starting too; bounded so a start that always
-  // creates another cannot hang the frame.
-  for (int round = 0; round < 64 && !pendingStart_.empty(); ++round) {
-    std::vector<Ref<Component>> batch = std::exchange(pendingStart_, {});
-    for (size_t i = 0; i < batch.size(); ++i) {
-      Component* c = batch[i].get();
-      if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
-      c->started_ = true;
-      try {
+  // Starting may create components that want starting too: those join the list as a next
+  // round, and the rounds are bounded so a start that always creates another cannot hang the
+  // frame. The started part of the list goes at the end (or when a start throws: the
+  // components after the one that threw still start, first thing next time).
+  size_t done = 0;
+  auto dropDone = [&] {
+    pendingStart_.erase(pendingStart_.begin(), pendingStart_.begin() + static_cast<std::ptrdiff_t>(done));
+    for (size_t i = 0; i < pendingStart_.size(); ++i)
+      if (pendingStart_[i]) pendingStart_[i]->pendingIndex_ = i;
+  };
+  try {
+    for (int round = 0; round < 64 && done < pendingStart_.size(); ++round) {
+      const size_t end = pendingStart_.size();
+      for (; done < end; ++done) {
+        Component* c = pendingStart_[done];
+        if (!c) continue;
+        c->pendingIndex_ = kNotPending;
+        pendingStart_[done] = nullptr;
+        if (c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
         c->onStart();
-      } catch (...) {
-        // The components after the one that threw still start, first thing next time.
-        pendingStart_.insert(pendingStart_.begin(), batch.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                             batch.end());
-        throw;
       }
     }
+  } catch (...) {
+    ++done;
+    dropDone();
+    throw;
   }
+  dropDone();
 }
 
 void Engine::componentCreated(Component& component) {
   component.liveIndex_ = live_.size();
   live_.push_back(&component);
+  kinds_.created(component);
 }
 
 void Engine::componentEnabled(Component& component) {
-  pendingStart_.emplace_back(&component);
+  // Raw pointers: a weak reference would cost every component of a level an allocation. A
+  // destroyed component takes itself off the list.
+  if (component.pendingIndex_ != kNotPending) return;
+  component.pendingIndex_ = pendingStart_.size();
+  pendingStart_.push_back(&component);
 }
 
 void Engine::componentDestroyed(Component& component) {
+  if (component.pendingIndex_ < pendingStart_.size() && pendingStart_[component.pendingIndex_] == &component)
+    pendingStart_[component.pendingIndex_] = nullptr;
+  component.pendingIndex_ = kNotPending;
   // Constant time: a whole level of objects may go at once.
   if (component.liveIndex_ < live_.size() && live_[component.liveIndex_] == &component)
     live_[component.liveIndex_] = nullptr;

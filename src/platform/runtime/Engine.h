@@ -12,6 +12,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/runtime/ComponentKinds.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/SceneHost.h"
 #include "platform/scene/Sequence.h"
@@ -144,6 +145,12 @@ class Engine final : public SceneHost {
   SceneObject* find(std::string_view name) const;
   SceneObject* findWithTag(std::string_view tag) const;
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+  // The created components that are a T, in the order they were created (destroyed ones drop
+  // out): for systems that visit a few kinds of component every frame.
+  template <class T>
+  const std::vector<Ref<Component>>& componentsOfKind() {
+    return kinds_.of<T>(live_);
+  }
   template <class T>
   T* findComponent() const {
     for (Scene* scene : {activeScene_.get(), persistentScene_.get()})
@@ -205,7 +212,10 @@ class Engine final : public SceneHost {
   std::map<std::type_index, EngineSystem*> systemsByType_;
 
   std::vector<Component*> live_;  // created components, in creation order; nulls compacted at frame end
-  std::vector<Ref<Component>> pendingStart_;
+  ComponentKinds kinds_;
+  // Enabled components waiting for onStart (nulls: destroyed meanwhile).
+  std::vector<Component*> pendingStart_;
+  static constexpr size_t kNotPending = static_cast<size_t>(-1);
   std::vector<std::unique_ptr<RunningSequence>> sequences_;
   SequenceId nextSequenceId_ = 1;
 

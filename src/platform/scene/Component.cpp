@@ -1,6 +1,7 @@
 #include "platform/scene/Component.h"
 
 #include <algorithm>
+#include <atomic>
 #include <typeinfo>
 
 #include "platform/scene/ComponentTypeLookup.h"
@@ -9,6 +10,14 @@
 namespace barn {
 
 Component::~Component() = default;
+
+namespace component_kind_detail {
+uint64_t nextKindBit() {
+  static std::atomic<int> taken{0};
+  int index = taken.fetch_add(1);
+  return index < 64 ? uint64_t{1} << index : 0;
+}
+}  // namespace component_kind_detail
 
 Transform& Component::transform() const {
   return object_->transform();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/Ref.h"
 #include "platform/scene/Contact.h"
@@ -45,6 +46,11 @@ class Component : public Tracked {
   template <class T>
   T* getComponent() const;
 
+  // This component as a T, or nullptr: a dynamic_cast remembered per component, for systems
+  // that ask the same components every frame (a failed dynamic_cast compares type names).
+  template <class T>
+  T* as() const;
+
   // Starts a timed sequence owned by this component. It runs at once up to its first wait,
   // then resumes after the frame steps; it ends with the component, or when the object is
   // deactivated.
@@ -83,8 +89,37 @@ class Component : public Tracked {
   bool created_ = false;
   bool started_ = false;
   bool enableCalled_ = false;
-  size_t liveIndex_ = 0;  // its place in the engine's list of created components
+  size_t liveIndex_ = 0;                           // its place in the engine's list of created components
+  size_t pendingIndex_ = static_cast<size_t>(-1);  // its place among those waiting to start
+  // For as(): the kinds asked about so far, and those of them this component is.
+  mutable uint64_t kindsAsked_ = 0, kindsHeld_ = 0;
 };
+
+namespace component_kind_detail {
+// A bit of its own for each type as() is asked about; 0 once 64 are taken.
+uint64_t nextKindBit();
+template <class T>
+uint64_t kindBit() {
+  static const uint64_t bit = nextKindBit();
+  return bit;
+}
+}  // namespace component_kind_detail
+
+template <class T>
+T* Component::as() const {
+  auto* self = const_cast<Component*>(this);
+  if constexpr (!std::is_base_of_v<Component, std::remove_const_t<T>>) {
+    return dynamic_cast<T*>(self);
+  } else {
+    const uint64_t bit = component_kind_detail::kindBit<std::remove_const_t<T>>();
+    if (!bit) return dynamic_cast<T*>(self);
+    if (!(kindsAsked_ & bit)) {
+      kindsAsked_ |= bit;
+      if (dynamic_cast<T*>(self)) kindsHeld_ |= bit;
+    }
+    return (kindsHeld_ & bit) ? static_cast<T*>(self) : nullptr;
+  }
+}
 
 }  // namespace barn
 

@@ -1,11 +1,22 @@
 #include "platform/scene/SceneObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "platform/scene/Scene.h"
 
 namespace barn {
+
+namespace {
+// Counts every change that can turn an object's activeInHierarchy() around (an object shown or
+// hidden, moved to another parent, destroyed), so that activation need not walk up the parent
+// chain again after each hook when nothing changed.
+std::atomic<uint64_t> hierarchyChanges{0};
+void hierarchyChanged() {
+  hierarchyChanges.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
 
 SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 
@@ -26,6 +37,7 @@ void SceneObject::setActive(bool active) {
   if (active == activeSelf_ || !alive()) return;
   bool was = activeInHierarchy();
   activeSelf_ = active;
+  hierarchyChanged();
   bool now = activeInHierarchy();
   if (was != now && scene_->live()) propagateActivation(now);
 }
@@ -33,8 +45,19 @@ void SceneObject::setActive(bool active) {
 void SceneObject::propagateActivation(bool nowActive) {
   if (!alive()) return;
   SceneHost& host = scene_->host();
+  // activeInHierarchy(), asked again only after a hook changed some object's activeness.
+  bool active = activeInHierarchy();
+  uint64_t seen = hierarchyChanges.load(std::memory_order_relaxed);
+  auto stillActive = [&] {
+    uint64_t now = hierarchyChanges.load(std::memory_order_relaxed);
+    if (now != seen) {
+      seen = now;
+      active = activeInHierarchy();
+    }
+    return active;
+  };
   if (nowActive) {
-    for (size_t i = 0; i < components_.size() && activeInHierarchy(); ++i) {
+    for (size_t i = 0; i < components_.size() && stillActive(); ++i) {
       Component* c = components_[i].get();
       if (!c->alive()) continue;
       if (!c->created_) {
@@ -42,7 +65,7 @@ void SceneObject::propagateActivation(bool nowActive) {
         host.componentCreated(*c);
         c->onCreate();
       }
-      if (c->alive() && c->enabled_ && !c->enableCalled_ && activeInHierarchy()) {
+      if (c->alive() && c->enabled_ && !c->enableCalled_ && stillActive()) {
         c->enableCalled_ = true;
         c->onEnable();
         if (!c->started_) host.componentEnabled(*c);
@@ -62,7 +85,7 @@ void SceneObject::propagateActivation(bool nowActive) {
   // a copy that removes itself): then the next child has taken its place and must not be skipped.
   for (size_t i = 0; i < children_.size();) {
     SceneObject* child = children_[i].get();
-    if (child->activeSelf_ && child->alive()) child->propagateActivation(nowActive && activeInHierarchy());
+    if (child->activeSelf_ && child->alive()) child->propagateActivation(nowActive && stillActive());
     if (i < children_.size() && children_[i].get() == child) ++i;
   }
 }
@@ -100,6 +123,7 @@ std::unique_ptr<SceneObject> SceneObject::detachFromOwner() {
   std::unique_ptr<SceneObject> self = std::move(*it);
   siblings.erase(it);
   parent_ = nullptr;
+  hierarchyChanged();
   return self;
 }
 
@@ -200,6 +224,7 @@ void SceneObject::endLifeRecursive() {
   }
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->endLifeRecursive();
   endLife();
+  hierarchyChanged();
 }
 
 }  // namespace barn

@@ -59,6 +59,11 @@ class SceneObject : public Tracked {
 
   // Creates a child object (active, at the parent's origin).
   SceneObject& createChild(std::string name);
+  // Room for this many components and children, for builders that know them in advance.
+  void reserve(size_t components, size_t children) {
+    components_.reserve(components);
+    children_.reserve(children);
+  }
 
   template <class T, class... Args>
   T& addComponent(Args&&... args) {
@@ -71,7 +76,7 @@ class SceneObject : public Tracked {
   T* getComponent() const {
     for (auto& c : components_)
       if (c->alive())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = c->template as<T>()) return t;
     return nullptr;
   }
   template <class T>
@@ -79,7 +84,7 @@ class SceneObject : public Tracked {
     std::vector<T*> result;
     for (auto& c : components_)
       if (c->alive())
-        if (auto* t = dynamic_cast<T*>(c.get())) result.push_back(t);
+        if (auto* t = c->template as<T>()) result.push_back(t);
     return result;
   }
   // This object first, then its descendants depth first.

@@ -51,7 +51,7 @@ template <class T>
 T* liveComponent(const SceneObject& object) {
   for (auto& c : object.components())
     if (c->alive() && c->enabled())
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = c->template as<T>()) return t;
   return nullptr;
 }
 
@@ -65,7 +65,7 @@ struct LayoutBuilder {
     if (visible)
       for (auto& c : object.components())
         if (c->alive() && c->enabled())
-          if (auto* element = dynamic_cast<UiElement*>(c.get())) element->prepareLayout();
+          if (auto* element = c->as<UiElement>()) element->prepareLayout();
 
     RectTransform* rt = liveComponent<RectTransform>(object);
     Rect local = rt ? rt->rectIn(parentLocal) : parentLocal;
@@ -96,23 +96,62 @@ struct LayoutBuilder {
   }
 };
 
-void collectCanvases(SceneObject& object, std::vector<Canvas*>& out) {
-  if (Canvas* canvas = liveComponent<Canvas>(object)) {
-    out.push_back(canvas);  // nested canvases are laid out as part of this one
-    return;
+// Where an object stands in the loaded scenes, as the place of each of its ancestors among its
+// siblings (the active scene's objects before the persistent one's); empty when it is in neither.
+std::vector<size_t> treePlace(Engine& engine, const SceneObject& object) {
+  std::vector<size_t> place;
+  const SceneObject* o = &object;
+  for (; o->parent(); o = o->parent()) {
+    auto& siblings = o->parent()->children();
+    auto it = std::find_if(siblings.begin(), siblings.end(), [o](auto& s) { return s.get() == o; });
+    place.push_back(static_cast<size_t>(it - siblings.begin()));
   }
-  for (auto& child : object.children()) collectCanvases(*child, out);
+  const Scene* scenes[] = {&engine.activeScene(), &engine.persistentScene()};
+  for (size_t i = 0; i < 2; ++i) {
+    auto& roots = scenes[i]->roots();
+    auto it = std::find_if(roots.begin(), roots.end(), [o](auto& r) { return r.get() == o; });
+    if (it == roots.end()) continue;
+    place.push_back(static_cast<size_t>(it - roots.begin()));
+    place.push_back(i);
+    std::reverse(place.begin(), place.end());
+    return place;
+  }
+  return {};
+}
+
+// The canvases to lay out, in the order they are drawn: by sort order, then in scene order.
+// A canvas inside another is laid out as part of that one.
+std::vector<Canvas*> canvasesToLayOut(Engine& engine) {
+  struct Found {
+    Canvas* canvas;
+    std::vector<size_t> place;
+  };
+  std::vector<Found> found;
+  for (const Ref<Component>& c : engine.componentsOfKind<Canvas>()) {
+    Component* component = c.get();
+    if (!component || !component->enabled()) continue;
+    SceneObject& object = component->object();
+    if (liveComponent<Canvas>(object) != component) continue;  // the object's first canvas counts
+    bool nested = false;
+    for (SceneObject* o = object.parent(); o && !nested; o = o->parent()) nested = liveComponent<Canvas>(*o);
+    if (nested) continue;
+    std::vector<size_t> place = treePlace(engine, object);
+    if (!place.empty()) found.push_back({static_cast<Canvas*>(component), std::move(place)});
+  }
+  std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+    if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
+    return a.place < b.place;
+  });
+  std::vector<Canvas*> canvases;
+  for (Found& f : found) canvases.push_back(f.canvas);
+  return canvases;
 }
 
 }  // namespace
 
 UiFrame UiSystem::layout(Engine& engine) {
   UiFrame frame;
-  std::vector<Canvas*> canvases;
-  for (Scene* scene : {&engine.activeScene(), &engine.persistentScene()})
-    for (auto& root : scene->roots()) collectCanvases(*root, canvases);
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  const std::vector<Canvas*> canvases = canvasesToLayOut(engine);
 
   auto w = static_cast<float>(engine.screen().width), h = static_cast<float>(engine.screen().height);
   for (Canvas* canvas : canvases) {
@@ -125,7 +164,7 @@ UiFrame UiSystem::layout(Engine& engine) {
     bool visible = root.activeInHierarchy();
     for (auto& c : root.components())
       if (c->alive() && c->enabled() && visible)
-        if (auto* element = dynamic_cast<UiElement*>(c.get())) element->prepareLayout();
+        if (auto* element = c->as<UiElement>()) element->prepareLayout();
     UiNode node;
     node.object = &root;
     node.visible = visible;
@@ -164,7 +203,7 @@ Selectable* UiSystem::controlAt(const UiFrame& frame, Vector2 position) {
     if (!catches)
       for (auto& c : node.object->components())
         if (c->alive() && c->enabled())
-          if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget) catches = true;
+          if (auto* g = c->as<Graphic>(); g && g->raycastTarget) catches = true;
     if (!catches) continue;
     // The touch belongs to the nearest control at or above the touched object.
     Selectable* owner = own;
@@ -207,7 +246,10 @@ void UiSystem::pointerUp(Selectable& control, const UiFrame& frame, Vector2 posi
 
 void UiSystem::animate(float deltaTime) {
   Input& input = engine_.input();
-  UiFrame frame = layout(engine_);
+  // Touches need the layout to find what they hit; without any, the frame's one layout is the
+  // drawing's.
+  UiFrame frame;
+  if (!input.touches().empty() || !pointers_.empty()) frame = layout(engine_);
 
   auto rectOf = [&](Selectable& control) {
     const UiNode* node = frame.find(control.object());
@@ -297,7 +339,7 @@ void UiSystem::render() {
     if (!node.visible) continue;
     for (auto& c : node.object->components())
       if (c->alive() && c->enabled())
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) g->draw(list, node.placement);
+        if (auto* g = c->as<Graphic>()) g->draw(list, node.placement);
   }
   // The caret of the field being edited blinks after its text, over everything.
   if (Text* label = editing ? editing->textComponent.get() : nullptr) {

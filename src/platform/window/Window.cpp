@@ -251,34 +251,49 @@ void browserFrame(void* argument) {
 }  // namespace
 
 // The browser draws when it is ready for a frame: its frame callback drives the loop, paced to
-// the display. This never returns; what lives on the callers' stack stays alive with the page.
-int Window::run() {
+// the display, with no frame limit (the browser has no command line). This never returns; what
+// lives on the callers' stack stays alive with the page.
+int Window::run(uint64_t) {
   static BrowserFrames frames{this, &engine_, emscripten_get_now()};
   emscripten_set_main_loop_arg(browserFrame, &frames, 0, 1);
   return 0;
 }
 #else
-int Window::run() {
+int Window::run(uint64_t frameLimit) {
   using Clock = std::chrono::steady_clock;
   RenderSystem* renderer = &drawHere();
   auto last = Clock::now();
-  while (!engine_.quitRequested() && pumpEvents()) {
+  // Frames are due on a fixed schedule, so the time a sleep oversleeps is taken from the next
+  // wait instead of adding up (sleeping a whole period after each frame's start gives 55 fps
+  // for 60).
+  auto due = last;
+  uint64_t shown = 0;
+  while (!engine_.quitRequested() && (frameLimit == 0 || shown < frameLimit) && pumpEvents()) {
     auto frameStart = Clock::now();
     if (minimized_) {
       // Nothing to show: wait for the window to come back without spinning.
       SDL_WaitEventTimeout(nullptr, 100);
-      last = Clock::now();
+      last = due = Clock::now();
       continue;
     }
     float dt = std::chrono::duration<float>(frameStart - last).count();
     last = frameStart;
     engine_.frame(std::clamp(dt, 0.0f, engine_.time().maximumDeltaTime));
     present();
+    ++shown;
     int target = engine_.time().targetFrameRate;
     if (target > 0) {
-      auto next = frameStart +
-                  std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
-      std::this_thread::sleep_until(next);
+      auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+      due += period;
+      auto now = Clock::now();
+      // More than a frame behind (a stall, a slow load): start the schedule again rather than
+      // run frames back to back to catch up.
+      if (now > due + period)
+        due = now;
+      else
+        std::this_thread::sleep_until(due);
+    } else {
+      due = Clock::now();
     }
   }
   renderer->setOutput(nullptr);

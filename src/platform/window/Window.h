@@ -41,8 +41,9 @@ class Window : public RenderOutput {
   void setFullscreen(bool on);
   bool fullscreen() const { return fullscreen_; }
   bool paused() const { return paused_; }
-  // Runs frames until the window closes or the game quits. Returns the exit code.
-  int run();
+  // Runs frames until the window closes or the game quits, or `frameLimit` frames have been
+  // shown (0: no limit). Returns the exit code.
+  int run(uint64_t frameLimit = 0);
   // One pass of that loop with a given frame time and no pacing: the events, the frame, the
   // picture. False (and no frame) once the window is asked to close or the game quits.
   bool step(float deltaTime);

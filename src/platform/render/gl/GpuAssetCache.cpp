@@ -2,6 +2,7 @@
 
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
+#include "platform/render/gl/MipChain.h"
 #include "platform/render/gl/VertexAttributes.h"
 
 namespace barn {
@@ -68,7 +69,10 @@ GLuint GpuAssetCache::texture(const Texture* t) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   } else {
-    glGenerateMipmap(GL_TEXTURE_2D);
+    int level = 1;
+    for (const MipLevel& m : mipChain(t->width(), t->height(), t->pixels()))
+      glTexImage2D(GL_TEXTURE_2D, level++, GL_RGBA8, m.width, m.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   m.pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   }

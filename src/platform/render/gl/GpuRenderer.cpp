@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/render/Mesh.h"
@@ -43,7 +44,11 @@ struct ViewTarget {
   bool multisampled = false;
   // The static objects come from the kept view (one camera, on a software rasteriser).
   bool keepStatic = false;
-  Color background;  // the first camera's
+  // Drawn into the renderer's own framebuffer, whose colour is copied into the target at the
+  // end (a target whose depth buffer cannot take a copy of the kept view's).
+  bool throughOwn = false;
+  GLuint framebuffer = 0;  // where the view is drawn
+  Color background;        // the first camera's
 };
 
 // One camera's matrices and lighting.
@@ -78,6 +83,12 @@ struct GpuRenderer::State {
   Framebuffer kept;
   bool keptValid = false, keptBroken = false;
   uint64_t keptSignature = 0;
+  // A window's depth buffer may have a format of its own (32 bits where 24 were asked for), and
+  // depth is copied only between equal formats: such a target gets the frame drawn into `own`,
+  // which has the kept view's formats, and then only its colour.
+  Framebuffer own;
+  bool targetRefusesCopy = false;
+  std::string notice;  // for the log, once
 
   Framebuffer msaa;
   bool msaaBroken = false;  // the output refused the multisampled picture: drawn directly since
@@ -109,13 +120,16 @@ struct GpuRenderer::State {
   // Brings the kept view of the static objects up to date and copies it into the target; false
   // when there is no copy (the target is then cleared for a full draw).
   bool keptViewPass(const FrameScene& scene, const CameraView& view, const FrameShadow& shadow,
-                    const RenderTarget& target, Color background, RenderStats& stats);
+                    const RenderTarget& target, ViewTarget& into, RenderStats& stats);
+  // Copies the kept view's colour and depth into the framebuffer bound for drawing.
+  static bool copyKeptInto(GLuint framebuffer, const Framebuffer& from);
   void shadowPatchPass(const FrameScene& scene, const CameraView& view, const FrameShadow& shadow,
                        const RenderTarget& target, RenderStats& stats);
   void opaquePass(bool staticFromKeptView, RenderStats& stats);
   void transparentPass(RenderStats& stats);
   void spritePass(const FrameScene& scene, const CameraView& view, RenderStats& stats);
-  void resolveMultisampling(const ViewTarget& view, const RenderTarget& target);
+  // Brings a multisampled or own framebuffer's image into the target.
+  void finishView(const ViewTarget& view, const RenderTarget& target);
 
   bool ensureShadowMaps(int size);
   // Draws the shadow casters seen along the light; returns the map to sample.
@@ -179,6 +193,8 @@ void GpuRenderer::drawScene(const FrameScene& scene, const RenderTarget& target,
   stats.drawCalls = 0;
   stats.instances = static_cast<int>(scene.items.size());
   stats.shadowCasters = 0;
+  stats.keptView = false;
+  stats.keptViewThroughOwnBuffer = false;
   if (target.width <= 0 || target.height <= 0) return;
   float aspect = static_cast<float>(target.width) / static_cast<float>(target.height);
   const FrameCamera* mainCamera = scene.cameras.empty() ? nullptr : &scene.cameras.front();
@@ -191,7 +207,7 @@ void GpuRenderer::drawScene(const FrameScene& scene, const RenderTarget& target,
     if (i > 0) s.clearForCamera(camera);
     CameraView cameraView = s.beginCamera(scene, camera, aspect, shadow);
     bool staticFromKeptView =
-        view.keepStatic && s.keptViewPass(scene, cameraView, shadow, target, view.background, stats);
+        view.keepStatic && s.keptViewPass(scene, cameraView, shadow, target, view, stats);
     s.bindShadowMap(shadow.sampled);
     if (staticFromKeptView) s.shadowPatchPass(scene, cameraView, shadow, target, stats);
     s.opaquePass(staticFromKeptView, stats);
@@ -200,7 +216,12 @@ void GpuRenderer::drawScene(const FrameScene& scene, const RenderTarget& target,
   }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
-  s.resolveMultisampling(view, target);
+  s.finishView(view, target);
+  stats.keptViewThroughOwnBuffer = view.throughOwn;
+}
+
+std::string GpuRenderer::takeNotice() {
+  return std::exchange(state_->notice, {});
 }
 
 void GpuRenderer::State::prepareInstances(const FrameScene& scene, const FrameCamera* mainCamera) {
@@ -240,11 +261,24 @@ ViewTarget GpuRenderer::State::beginView(const FrameScene& scene, const RenderTa
 #endif
   int samples = msaaBroken ? 1 : std::min(wanted, static_cast<int>(maxSamples));
   view.multisampled = samples > 1 && msaa.ensure(target.width, target.height, samples);
-  view.keepStatic =
-      settings.keepStaticView && software && !view.multisampled && !keptBroken && scene.cameras.size() == 1;
-  if (!view.keepStatic) keptValid = false;
+  // Without static objects to keep (a menu, the logo) the kept view's buffers would only cost
+  // memory and a copy.
+  bool anyStatic = std::any_of(batches.groups().begin(), batches.groups().end(),
+                               [](const DrawGroup& g) { return !g.transparent && g.isStatic; });
+  view.keepStatic = settings.keepStaticView && software && !view.multisampled && !keptBroken &&
+                    scene.cameras.size() == 1 && anyStatic;
+  if (view.keepStatic && targetRefusesCopy) {
+    view.throughOwn = own.ensure(target.width, target.height);
+    view.keepStatic = view.throughOwn;
+  }
+  if (!view.keepStatic) {
+    keptValid = false;
+    kept.release();
+  }
+  if (!view.throughOwn) own.release();
   view.background = scene.cameras.empty() ? kDefaultBackground : scene.cameras.front().background;
-  glBindFramebuffer(GL_FRAMEBUFFER, view.multisampled ? msaa.id() : target.framebuffer);
+  view.framebuffer = view.multisampled ? msaa.id() : view.throughOwn ? own.id() : target.framebuffer;
+  glBindFramebuffer(GL_FRAMEBUFFER, view.framebuffer);
   glViewport(0, 0, target.width, target.height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
@@ -280,8 +314,9 @@ CameraView GpuRenderer::State::beginCamera(const FrameScene& scene, const FrameC
 }
 
 bool GpuRenderer::State::keptViewPass(const FrameScene& scene, const CameraView& view,
-                                      const FrameShadow& shadow, const RenderTarget& target, Color background,
+                                      const FrameShadow& shadow, const RenderTarget& target, ViewTarget& into,
                                       RenderStats& stats) {
+  const Color background = into.background;
   uint64_t signature = keptViewSignature(scene.items, view.lighting, background, view.viewProjection,
                                          shadow.lightViewProjection, staticSignature);
   if (!keptValid || signature != keptSignature || kept.width() != target.width ||
@@ -298,27 +333,44 @@ bool GpuRenderer::State::keptViewPass(const FrameScene& scene, const CameraView&
       keptSignature = signature;
     }
   }
-  bool copied = false;
-  if (keptValid) {
-    // Nothing before should have failed; an error left over would be taken for the copy's.
-    GLenum pending = glGetError();
-    assert(pending == GL_NO_ERROR);
-    while (pending != GL_NO_ERROR) pending = glGetError();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, kept.id());
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
-    glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, target.width, target.height,
-                      GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    copied = glGetError() == GL_NO_ERROR;
-    if (!copied) {
-      // The output's buffers cannot take a copy (a window's own formats): draw in full.
-      keptBroken = true;
-      keptValid = false;
-      kept.release();
+  bool copied = keptValid && copyKeptInto(into.framebuffer, kept);
+  if (keptValid && !copied && !into.throughOwn) {
+    // The target's depth format differs from the kept view's: from now on the frame is drawn
+    // through the renderer's own framebuffer, starting with this one.
+    targetRefusesCopy = true;
+    into.throughOwn = own.ensure(target.width, target.height);
+    if (into.throughOwn) {
+      into.framebuffer = own.id();
+      copied = copyKeptInto(into.framebuffer, kept);
     }
+    notice = copied ? "the output's depth buffer cannot take a copy of the kept view; frames are drawn "
+                      "through the renderer's own framebuffer"
+                    : "the kept view cannot be copied; every frame is drawn in full";
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  if (keptValid && !copied) {
+    keptBroken = true;
+    keptValid = false;
+    kept.release();
+    into.throughOwn = false;
+    own.release();
+    into.framebuffer = target.framebuffer;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer);
   if (!copied) clearView(background);
+  stats.keptView = copied;
   return copied;
+}
+
+bool GpuRenderer::State::copyKeptInto(GLuint framebuffer, const Framebuffer& from) {
+  // Nothing before should have failed; an error left over would be taken for the copy's.
+  GLenum pending = glGetError();
+  assert(pending == GL_NO_ERROR);
+  while (pending != GL_NO_ERROR) pending = glGetError();
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, from.id());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+  glBlitFramebuffer(0, 0, from.width(), from.height(), 0, 0, from.width(), from.height(),
+                    GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  return glGetError() == GL_NO_ERROR;
 }
 
 // Where moving casters throw shadows onto the kept view, the static objects are shaded again
@@ -384,9 +436,9 @@ void GpuRenderer::State::spritePass(const FrameScene& scene, const CameraView& v
   glDepthMask(GL_TRUE);
 }
 
-void GpuRenderer::State::resolveMultisampling(const ViewTarget& view, const RenderTarget& target) {
-  if (!view.multisampled) return;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa.id());
+void GpuRenderer::State::finishView(const ViewTarget& view, const RenderTarget& target) {
+  if (view.framebuffer == target.framebuffer) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, view.framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
   while (glGetError() != GL_NO_ERROR) {
   }

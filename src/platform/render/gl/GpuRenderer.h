@@ -32,6 +32,8 @@ class GpuRenderer {
   void finish();
   // Frees GL copies of meshes and textures that no longer exist.
   void collectGarbage();
+  // What the renderer changed in how it draws since the last call (for the log), or empty.
+  std::string takeNotice();
 
   struct State;
 

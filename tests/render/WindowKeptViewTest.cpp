@@ -1,0 +1,62 @@
+// The kept view of the static objects in a real window, whose depth buffer may not have the
+// format the renderer's own buffers have (Xvfb with llvmpipe gives 32 bits where 24 were asked
+// for): the kept view must still be used, and show what drawing every frame in full shows.
+#include <string>
+
+#include "platform/core/Log.h"
+#include "render/RenderFixture.h"
+#include "support/VirtualDisplay.h"
+
+namespace barn::render_test {
+namespace {
+
+class WindowKeptViewTest : public RenderFixture {
+ protected:
+  void SetUp() override {
+    if (!display.available()) GTEST_SKIP() << display.problem();
+    RenderFixture::SetUp();
+  }
+  void TearDown() override {
+    if (renderer) renderer->setOutput(nullptr);
+    window.reset();
+    RenderFixture::TearDown();
+  }
+  bool attachOutput(std::string* error) override {
+    window = Window::open(*engine, WindowOptions{"Kept view", 90, 160, false, false}, error);
+    if (!window) return false;
+    renderer->setOutput(window.get());
+    return true;
+  }
+
+  VirtualDisplay display;
+  std::unique_ptr<Window> window;
+};
+
+TEST_F(WindowKeptViewTest, IsUsedAndMatchesAFullDrawWhileAnAnimalMoves) {
+  addTopCamera();
+  addLight(ShadowMode::Soft).transform().setEulerAngles({45, 0, 0});
+  MeshRenderer& floor = addBox("Floor", {0, -0.05f, 0}, {20, 0.1f, 20}, {1, 1, 1});
+  floor.castShadows = false;
+  floor.object().setStatic(true);
+  for (int x = -3; x <= 3; x += 2)
+    addBox("Wall", {static_cast<float>(x), 0.4f, 2.5f}, {0.9f, 0.8f, 0.9f}, {0.9f, 0.8f, 0.3f})
+        .object()
+        .setStatic(true);
+  MeshRenderer& pig = addBox("Pig", {1.1f, 0.3f, -3}, {0.6f, 0.6f, 0.6f}, {1, 0.6f, 0.7f});
+  frame();  // draws the kept view
+  for (float z : {-3.0f, 0.6f, 2.0f}) {
+    SCOPED_TRACE("pig at z " + std::to_string(z));
+    pig.transform().setPosition({1.1f, 0.3f, z});
+    renderer->settings().keepStaticView = true;
+    auto kept = frame();
+    EXPECT_TRUE(renderer->stats().keptView) << "the frame was drawn in full";
+    renderer->settings().keepStaticView = false;
+    auto full = frame();
+    ASSERT_TRUE(kept && full);
+    PixelDifference d = largestDifference(*kept, *full);
+    EXPECT_LE(d.worst, 1) << "pixel " << d.x << ", " << d.y << " differs by " << d.worst;
+  }
+}
+
+}  // namespace
+}  // namespace barn::render_test
