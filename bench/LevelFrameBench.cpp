@@ -101,5 +101,12 @@ void BM_LargeLevelFrameHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeLevelFrameHeadless)->Unit(benchmark::kMicrosecond);
 
+// The game's last level: the boss aiming and firing its three bullets, mud squares, the escape
+// fence and the final trigger.
+void BM_BossLevelFrameHeadless(benchmark::State& state) {
+  levelFrame(state, "20C");
+}
+BENCHMARK(BM_BossLevelFrameHeadless)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace barn

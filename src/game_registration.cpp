@@ -61,6 +61,7 @@
 #include "ui/ActiveGameObject.h"
 #include "ui/AnimationSceneLogo.h"
 #include "ui/ButtonURLRedirect.h"
+#include "ui/CollisionNextFinalScene.h"
 #include "ui/DesabledAnimator.h"
 #include "ui/FaseChalTutorial.h"
 #include "ui/FinalGameCredits.h"
@@ -159,6 +160,7 @@ void registerAllTypes(TypeRegistry& registry) {
   registry.addComponent<ET_Enemy>("ET_Enemy");
   registry.addComponent<ET_Bullet>("ET_Bullet");
   registry.addComponent<TimeCompeticao>("TimeCompeticao");
+  registry.addComponent<CollisionNextFinalScene>("CollisionNextFinalScene");
   registry.addComponent<StickyBoxHandler>("StickyBoxHandler");
   registry.addComponent<StickyBoxBehaviour>("StickyBoxBehaviour");
   registry.addComponent<CubeRotations>("CubeRotations");

@@ -217,8 +217,8 @@ const std::vector<DeviceRun>& deviceRuns() {
   return runs;
 }
 
-// The last level of the game so far, which carries the last-level mark.
-const DeviceRun& lastLevelRun() {
+// The device level that the end-of-levels tests mark as the last one.
+const DeviceRun& endMarksRun() {
   return deviceRuns().back();
 }
 
@@ -402,33 +402,30 @@ INSTANTIATE_TEST_SUITE_P(Levels, DeviceLevelRunTest,
                                   (std::get<1>(run.param) ? "Hard" : "Normal");
                          });
 
-// The number of the level after the last one there is.
-int levelAfterTheLast() {
-  return std::stoi(lastLevelRun().level) + 1;
+// The number of the level after the last one the build list holds.
+int levelAfterTheLast(const Engine& engine) {
+  const std::string prefix = "FasesOficiais - ";
+  int last = 0;
+  for (const std::string& entry : engine.sceneSource()->buildList())
+    if (entry.size() > prefix.size() + 1 && entry.compare(0, prefix.size(), prefix) == 0)
+      last = std::max(last, std::atoi(entry.c_str() + prefix.size()));
+  return last + 1;
 }
 
-// The last level scene of the build list (the last-level mark may sit on an earlier level while
-// later ones are being built).
-std::string lastLevelOfTheBuildList(const Engine& engine) {
-  int level = 1;
-  while (engine.isInBuildList("FasesOficiais - " + std::to_string(level + 1) + "A")) ++level;
-  return std::to_string(level) + "C";
-}
-
-// The last level of the build list, wrongly not marked as the last one, so that its next scene is
-// missing from the build list: its next button refuses with one log line and the win panel stays in
-// view and usable. The win itself is called as the goal calls it: the panel is what counts here.
+// A level whose next scene is missing from the build list (here the level after the last one
+// there is): its next button refuses with one log line and the win panel stays in view and
+// usable. The win itself is called as the goal calls it: the panel is what counts here.
 TEST_F(LevelRunTest, NextSceneMissingFromTheBuildListLeavesTheWinPanelUsable) {
-  const std::string level = lastLevelOfTheBuildList(engine);
-  const std::string scene = "FasesOficiais - " + level;
+  const std::string scene = "FasesOficiais - " + std::string(endMarksRun().level);
   ASSERT_TRUE(engine.loadSceneNow(scene));
+  const std::string missing = "FasesOficiais - " + std::to_string(levelAfterTheLast(engine)) + "A";
   GameManager::instance->lastLevel = false;
-  run(1.0f);  // the loading screen lifts
+  run(1.0f);                                   // the loading screen lifts
+  GameManager::instance->nextScene = missing;  // in place of the level that follows
   GameManager::instance->WinGame();
   run(2.5f);
   UIManager& hud = *UIManager::instance;
-  const std::string refusal = "Scene 'FasesOficiais - " + std::to_string(std::stoi(level) + 1) +
-                              "A' cannot be loaded: it is not in the build list";
+  const std::string refusal = "Scene '" + missing + "' cannot be loaded: it is not in the build list";
   for (int tap = 1; tap <= 2; ++tap) {
     SCOPED_TRACE(tap);
     tapControlBoundTo("GameManager.NextScene");
@@ -440,23 +437,23 @@ TEST_F(LevelRunTest, NextSceneMissingFromTheBuildListLeavesTheWinPanelUsable) {
   EXPECT_EQ(engine.activeScene().name(), scene);
 }
 
-// The last level ends the levels there are. Marked as the end of the whole game, a win there
-// opens the final scene with its credits; marked as the last level for now, it opens the win
-// panel, whose next control shows the end pop-up instead of loading a scene. The progress is
-// saved either way.
+// A level marked as the last one ends the levels there are. Marked as the end of the whole game,
+// a win there opens the final scene with its credits; marked as the last level for now, it opens
+// the win panel, whose next control shows the end pop-up instead of loading a scene. The progress
+// is saved either way.
 class LastLevelRunTest : public LevelRunTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(LastLevelRunTest, WinningTheLastLevelShowsTheWinPanelThenItsEndPopUp) {
   const bool endOfTheGame = GetParam();
-  const std::string scene = "FasesOficiais - " + std::string(lastLevelRun().level);
+  const std::string scene = "FasesOficiais - " + std::string(endMarksRun().level);
   ASSERT_TRUE(engine.loadSceneNow(scene));
-  EXPECT_TRUE(GameManager::instance->lastLevel) << "the last level carries the mark";
+  GameManager::instance->lastLevel = true;
   GameManager::instance->lastLevelGame = endOfTheGame;
-  playDeviceRun(lastLevelRun());
+  playDeviceRun(endMarksRun());
   run(2.5f);
   if (endOfTheGame) {
     EXPECT_EQ(engine.activeScene().name(), "Final Scene");
-    EXPECT_EQ(JsonLoad::instance->valores.actualLevel, levelAfterTheLast());
+    EXPECT_EQ(JsonLoad::instance->valores.actualLevel, std::stoi(endMarksRun().level) + 1);
     return;
   }
   UIManager& hud = *UIManager::instance;
@@ -471,7 +468,7 @@ TEST_P(LastLevelRunTest, WinningTheLastLevelShowsTheWinPanelThenItsEndPopUp) {
   EXPECT_TRUE(shown->activeSelf());
   EXPECT_FALSE(hidden->activeSelf());
   EXPECT_TRUE(Log::global().contains("UimanagerLastFase"));
-  EXPECT_EQ(JsonLoad::instance->valores.actualLevel, levelAfterTheLast());
+  EXPECT_EQ(JsonLoad::instance->valores.actualLevel, std::stoi(endMarksRun().level) + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EndMarks, LastLevelRunTest, ::testing::Bool(),

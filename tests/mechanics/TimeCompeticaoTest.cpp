@@ -139,6 +139,31 @@ TEST_F(TimeCompeticaoTest, FiveHazardDeathsAcrossReloadsReadDeathFiveOnTheOneClo
   EXPECT_EQ(engine.find("Time Competition")->scene(), &engine.persistentScene());
 }
 
+// The competition starts with the alien levels: 18A makes the clock, and it runs on, alone, when
+// 18A is played again and through the sub-stages after it.
+TEST_F(TimeCompeticaoTest, LevelEighteenAStartsTheOneClockOfTheCompetition) {
+  EXPECT_FALSE(TimeCompeticao::instance) << "the levels before 18 run without a clock";
+  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - 18A"));
+  engine.frame(kFrame);
+  TimeCompeticao* clock = TimeCompeticao::instance.get();
+  ASSERT_TRUE(clock);
+  EXPECT_EQ(clock->object().scene(), &engine.persistentScene());
+  EXPECT_TRUE(clock->txTime->object().activeInHierarchy());
+  EXPECT_TRUE(clock->txDeath->object().activeInHierarchy());
+  EXPECT_EQ(clockLabel(), "00:00");
+  run(4);
+  const float ran = clock->seconds;
+  EXPECT_GT(ran, 0);
+  for (const char* scene : {"FasesOficiais - 18A", "FasesOficiais - 18B"}) {
+    SCOPED_TRACE(scene);
+    ASSERT_TRUE(engine.loadSceneNow(scene));
+    run(0.5f);
+    EXPECT_EQ(clocks(), 1u);
+    EXPECT_EQ(TimeCompeticao::instance.get(), clock);
+    EXPECT_GT(clock->seconds, ran) << "the clock ran on across the load";
+  }
+}
+
 TEST_F(TimeCompeticaoTest, ALabelThatIsGoneIsSkipped) {
   TimeCompeticao* clock = sceneMakesClock();
   run(3.1f);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "level/TilePalette.h"
+#include "levels/AlienDevices.h"
 #include "levels/PlayState.h"
 #include "levels/RidingDevices.h"
 #include "levels/SceneHunters.h"
@@ -48,8 +49,8 @@ const std::array<LegendEntry, 8>& legend() {
   return entries;
 }
 
-const std::array<DeviceLetter, 13>& deviceLetters() {
-  static const std::array<DeviceLetter, 13> letters{{
+const std::array<DeviceLetter, 17>& deviceLetters() {
+  static const std::array<DeviceLetter, 17> letters{{
       {'^', DeviceKind::Cannon, "cannon-north", "north"},
       {'v', DeviceKind::Cannon, "cannon-south", "south"},
       {'>', DeviceKind::Cannon, "cannon-east", "east"},
@@ -63,6 +64,10 @@ const std::array<DeviceLetter, 13>& deviceLetters() {
       {'H', DeviceKind::Hunter, "hunter", ""},
       {'g', DeviceKind::Gate, "gate", ""},
       {'p', DeviceKind::Pickup, "pickup", ""},
+      {'a', DeviceKind::Alien, "alien", ""},
+      {'E', DeviceKind::Boss, "alien-boss", ""},
+      {'f', DeviceKind::EscapeFence, "escape-fence", ""},
+      {'F', DeviceKind::FinalTrigger, "final-trigger", ""},
   }};
   return letters;
 }
@@ -366,9 +371,27 @@ std::optional<std::vector<Tile>> readLevelImage(const Texture& image, std::strin
 Slide slide(const LevelDesign& design, Cell from, Direction direction, SlideFollower* follower) {
   Slide result;
   Cell at = from;
+  bool bounced = false;
   size_t passages = 0;
   while (true) {
     Cell next = step(at, direction);
+    if (design.bumper(next)) {
+      // Sent back the way it came (its side sensors feel only walls, so even an alien right
+      // beside it takes the swipe); a second one on the way back stops it.
+      if (bounced) {
+        result.end = at;
+        result.outcome = SlideOutcome::Rest;
+        return result;
+      }
+      bounced = true;
+      direction = opposite(direction);
+      continue;
+    }
+    if (design.finalTrigger(next)) {
+      result.end = next;
+      result.outcome = SlideOutcome::Win;
+      return result;
+    }
     if (const PortalCell* portal = design.portalAt(next)) {
       // The animal stops against the portal and leaves from the partner's exit cell, heading the
       // partner's way; a portal without a known way out stops it like a wall.
@@ -550,8 +573,10 @@ int goalRegions(const LevelDesign& design) {
   auto index = [&](Cell c) {
     return static_cast<size_t>(c.y) * static_cast<size_t>(design.width) + static_cast<size_t>(c.x);
   };
+  const std::vector<Cell> goals = design.goalCells();
+  auto isGoal = [&](Cell c) { return std::find(goals.begin(), goals.end(), c) != goals.end(); };
   int regions = 0;
-  for (Cell goal : design.cellsOf(Tile::Goal)) {
+  for (Cell goal : goals) {
     if (seen[index(goal)]) continue;
     ++regions;
     std::deque<Cell> queue{goal};
@@ -561,7 +586,7 @@ int goalRegions(const LevelDesign& design) {
       queue.pop_front();
       for (Direction direction : kDirections) {
         Cell next = step(at, direction);
-        if (design.at(next) == Tile::Goal && !seen[index(next)]) {
+        if (isGoal(next) && !seen[index(next)]) {
           seen[index(next)] = true;
           queue.push_back(next);
         }
@@ -571,9 +596,23 @@ int goalRegions(const LevelDesign& design) {
   return regions;
 }
 
+namespace {
+
+// "(x, y)", appended piece by piece: GCC 12 warns falsely about the chained form.
+std::string cellText(Cell c) {
+  std::string text = "(";
+  text += std::to_string(c.x);
+  text += ", ";
+  text += std::to_string(c.y);
+  text += ')';
+  return text;
+}
+
+}  // namespace
+
 std::vector<std::string> designProblems(const LevelDesign& design, const LevelAnalysis& analysis) {
   std::vector<std::string> problems;
-  auto cell = [](Cell c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; };
+  const auto& cell = cellText;
   if (design.width < 9 || design.width > 13 || design.height < 13 || design.height > 19 ||
       design.height <= design.width)
     problems.push_back("the level is " + std::to_string(design.width) + "x" + std::to_string(design.height) +
@@ -592,7 +631,11 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
     problems.push_back("no swipe ever runs onto the spikes");
   for (std::string& problem : trapAndWaterProblems(design)) problems.push_back(std::move(problem));
   int goals = goalRegions(design);
-  const bool mud = design.mudCount() > 0;
+  // The boss level's mud opens its escape fence instead of winning: its way out is the final
+  // trigger, its one goal area.
+  const bool finalWay = std::any_of(design.devices.begin(), design.devices.end(),
+                                    [](const PlacedDevice& d) { return d.kind == DeviceKind::FinalTrigger; });
+  const bool mud = design.mudCount() > 0 && !finalWay;
   if (mud && goals != 0)
     problems.push_back("a level with mud is won by painting it all and has no goal, it has " +
                        std::to_string(goals) + " goal areas");
@@ -604,7 +647,7 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
     problems.push_back(mud ? "the mud cannot all be painted" : "the goal cannot be reached from the start");
   // The camera looks at the level from its bottom edge, tilted: a wall right in front of a
   // goal (one row down) covers most of it.
-  for (Cell goal : design.cellsOf(Tile::Goal))
+  for (Cell goal : design.goalCells())
     if (design.at(step(goal, Direction::Down)) == Tile::Wall)
       problems.push_back("the goal at " + cell(goal) + " is hidden by the wall in front of it at " +
                          cell(step(goal, Direction::Down)));

@@ -34,6 +34,10 @@ struct LegendEntry {
 // as floor: the scene puts the device there (a template in `templates/devices/`). A water cell is
 // one cell of a waterfall's strip. A gate is a wall until the animal holds a pickup's power-up;
 // a pickup gives it.
+// An alien or the boss sends a slide into it back the way it came (to the solver it never runs
+// out of lives: a route that needs one beaten is the scripted runs' business). The escape fence
+// is open to the solver (the level as it is once the boss is beaten and the mud painted), and
+// the final trigger, the way out of the game's last level, is its goal.
 enum class DeviceKind : uint8_t {
   Cannon,
   Reflector,
@@ -44,7 +48,11 @@ enum class DeviceKind : uint8_t {
   Water,
   Hunter,
   Gate,
-  Pickup
+  Pickup,
+  Alien,
+  Boss,
+  EscapeFence,
+  FinalTrigger
 };
 
 struct DeviceLetter {
@@ -53,13 +61,15 @@ struct DeviceLetter {
   const char* name;       // as the legend line writes it
   const char* direction;  // a cannon's `direction`; empty for devices without one
 };
-const std::array<DeviceLetter, 13>& deviceLetters();
+const std::array<DeviceLetter, 17>& deviceLetters();
 
 // Every tile of our levels. The start cell is written 'S' in a source and painted as floor.
 const std::array<LegendEntry, 8>& legend();
 const LegendEntry& legendFor(Tile tile);
 constexpr char kStartSymbol = 'S';
-// The first line of every text source; it repeats the legend so a source reads on its own.
+// The first line of a text source repeats the legend so a source reads on its own: this full
+// line, or one that lists only some of its entries (each written as here), covering every
+// symbol the rows use, so that a source keeps reading when the legend grows.
 std::string legendLine();
 
 struct Cell {
@@ -73,6 +83,7 @@ enum class Direction : uint8_t { Up = 1, Down = 2, Right = 3, Left = 4 };
 constexpr std::array<Direction, 4> kDirections{Direction::Up, Direction::Down, Direction::Right,
                                                Direction::Left};
 Cell step(Cell cell, Direction direction);
+Direction opposite(Direction direction);
 const char* directionName(Direction direction);
 
 // A portal: one digit ('1'-'9') written on exactly two cells makes a pair, each the other's
@@ -112,6 +123,10 @@ struct LevelDesign {
   const PortalCell* portalAt(Cell cell) const;
   // The other portal of the pair.
   const PortalCell* partnerOf(const PortalCell& portal) const;
+  // An alien or the boss stands on the cell: the animal bounces off it.
+  bool bumper(Cell cell) const;
+  // The cell holds the final trigger, which ends the level like a goal.
+  bool finalTrigger(Cell cell) const;
 
   bool inside(Cell cell) const { return cell.x >= 0 && cell.y >= 0 && cell.x < width && cell.y < height; }
   // Cells beyond the image read as Outside.
@@ -121,6 +136,8 @@ struct LevelDesign {
   int coinCount() const { return count(Tile::Coin) + count(Tile::MudCoin); }
   int mudCount() const { return count(Tile::Mud) + count(Tile::MudCoin); }
   std::vector<Cell> cellsOf(Tile tile) const;
+  // The goal cells and the final trigger's.
+  std::vector<Cell> goalCells() const;
 };
 
 // Level names are a level number and a sub-stage letter: "1A", "12C".

@@ -8,8 +8,14 @@ namespace barn::levels {
 
 namespace {
 
+// Appended piece by piece: GCC 12 warns falsely about the chained form.
 std::string cellText(Cell c) {
-  return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
+  std::string text = "(";
+  text += std::to_string(c.x);
+  text += ", ";
+  text += std::to_string(c.y);
+  text += ')';
+  return text;
 }
 
 float coordinate(const nlohmann::json& object, size_t index) {
@@ -59,7 +65,7 @@ Cell turnedRoundCube(Cell cube, Cell entry) {
 
 std::vector<std::string> rotatingCubeProblems(const LevelDesign& design) {
   std::vector<std::string> problems;
-  auto cell = [](Cell c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; };
+  const auto& cell = cellText;
   for (const PlacedDevice& device : design.devices) {
     if (device.kind != DeviceKind::RotatingCube) continue;
     for (int dz = -1; dz <= 1; ++dz)

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
+#include "levels/AlienDevices.h"
 #include "levels/LevelDesign.h"
 #include "levels/PlayState.h"
 #include "levels/RidingDevices.h"
@@ -33,6 +34,10 @@ constexpr DeviceTemplate kDeviceTemplates[] = {
     {DeviceKind::Hunter, "templates/devices/Hunter.json", "hunter"},
     {DeviceKind::Gate, "templates/devices/Gate.json", "gate"},
     {DeviceKind::Pickup, "templates/devices/PowerUp.json", "pickup"},
+    {DeviceKind::Alien, "templates/devices/Alien.json", "alien"},
+    {DeviceKind::Boss, "templates/devices/AlienBoss.json", "alien boss"},
+    {DeviceKind::EscapeFence, "templates/devices/AlienFence.json", "escape fence"},
+    {DeviceKind::FinalTrigger, "templates/devices/FinalTrigger.json", "final trigger"},
 };
 
 const char* deviceName(DeviceKind kind) {
@@ -141,8 +146,8 @@ std::vector<std::string> sceneDeviceProblems(const LevelDesign& design, std::str
     found.erase(at);
   }
   for (const SceneDevice& extra : found)
-    problems.push_back(std::string("the scene places a ") + deviceName(extra.device.kind) + " at " +
-                       cell(extra.device.cell) + " that the source lacks");
+    problems.push_back(std::string("the scene places ") + withArticle(deviceName(extra.device.kind)) +
+                       " at " + cell(extra.device.cell) + " that the source lacks");
   for (const std::string& problem : sceneMudProblems(design, scene)) problems.push_back(problem);
   for (const std::string& problem : stickyBoxPathProblems(design, scene)) problems.push_back(problem);
   for (const std::string& problem : scenePortalProblems(design, scene)) problems.push_back(problem);
