@@ -153,6 +153,7 @@ void PlayerControl::SO_StartPlayer() {
 // --- Every frame ---
 
 void PlayerControl::onUpdate() {
+  SettleOnItsCell();
   if (GameManager* gm = manager(); gm && (gm->pauseGame || gm->endGame)) return;
   if (playerInAnim) return;
   TouchInputsHandler();
@@ -215,6 +216,19 @@ void PlayerControl::ActiveAnimAndDesabledBoxStick() {
   // A cube turned the animal with it: it leaves square to the grid.
   if (device->getComponent<CubeRotations>()) transform().setRotation(Quaternion::identity());
   object().setParent(nullptr, true);
+}
+
+void PlayerControl::SettleOnItsCell() {
+  // A wall stop against a body that is moving away (a travelling sticky box) snaps the animal
+  // into a cell the body still overlaps for a moment; the physics then pushes the animal out by a
+  // little. Once no device holds it and nothing drives it, it sits back on its cell.
+  // Resting: stopped by a wall, and neither sliding, nor pushed (a push keeps `lastCallMyRB`
+  // until its wall), nor held by a device.
+  if (!activeCollision || playerInAnim || lastCallMyRB != 0 || blRight || blLeft || blUp || blDown) return;
+  if (object().parent() || (myRb && myRb->velocity().length() > 1e-3f)) return;
+  const Vector3 p = transform().position();
+  if (p.x == roundHalfToEven(p.x) && p.z == roundHalfToEven(p.z)) return;
+  SnapToGrid();
 }
 
 void PlayerControl::SnapToGrid() {

@@ -127,6 +127,7 @@ class PlayerControl : public Component {
   void ActiveAnimAndDesabledBoxStick();
   void SetAxisVelocity(int32_t code);
   void SnapToGrid();
+  void SettleOnItsCell();
   void SO_StartPlayer();
   Sequence ImpactSfxCooldown();
   Sequence InMove();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -85,17 +86,25 @@ std::vector<std::string> levelScenes() {
   return scenes;
 }
 
+// The random start of each level: BARNSLIDE_SOAK_SEED replays a failed run (with
+// BARNSLIDE_SOAK_SCENE naming its level, to play that one alone); otherwise a fresh one.
+uint32_t soakSeed(std::random_device& device) {
+  if (const char* fixed = std::getenv("BARNSLIDE_SOAK_SEED")) return static_cast<uint32_t>(std::stoul(fixed));
+  return device();
+}
+
 // Every level scene of the build list played with random input for a bounded number of frames
 // (the sanitizer builds report any fault in the code on the way). Whenever the animal rests in a
 // level that goes on, on its own, it rests on a cell of the grid.
 TEST(SoakTest, EveryLevelTakesRandomInputAndTheAnimalRestsOnTheGrid) {
   constexpr int kFrames = 900;  // fifteen seconds of play per level
-  const std::vector<std::string> scenes = levelScenes();
+  std::vector<std::string> scenes = levelScenes();
   ASSERT_FALSE(scenes.empty());
+  if (const char* only = std::getenv("BARNSLIDE_SOAK_SCENE")) scenes = {only};
   std::random_device device;
   int levelsWithMoves = 0;
   for (const std::string& name : scenes) {
-    const uint32_t seed = device();
+    const uint32_t seed = soakSeed(device);
     SCOPED_TRACE(name + ", random seed " + std::to_string(seed));
     Engine engine;
     const std::filesystem::path dataDir = setUpHeadlessGame(engine, BARNSLIDE_CONTENT_DIR, "soak");
@@ -129,7 +138,9 @@ TEST(SoakTest, EveryLevelTakesRandomInputAndTheAnimalRestsOnTheGrid) {
     removeDataFolder(dataDir);
   }
   // The random play does move the animal: most levels see it rest on more than one cell.
-  EXPECT_GE(levelsWithMoves * 2, static_cast<int>(scenes.size()));
+  if (scenes.size() > 1) {
+    EXPECT_GE(levelsWithMoves * 2, static_cast<int>(scenes.size()));
+  }
 }
 
 }  // namespace

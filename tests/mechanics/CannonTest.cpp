@@ -19,6 +19,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
+#include "player/PlayerControl.h"
 #include "support/HeadlessGame.h"
 
 namespace barn {
@@ -71,6 +72,12 @@ class CannonTest : public ::testing::Test {
     return *c.sawList.at(i)->getComponent<SawProjectCannok>();
   }
   bool showing(CannonAttack& c, size_t i = 0) { return c.sawList.at(i)->activeSelf(); }
+  // Whether the visible blade is turned to `heading` about the vertical.
+  static bool turnedTo(SawProjectCannok& saw, float heading) {
+    const Vector3 facing = saw.childSaw->transform().forward();
+    const Vector3 wanted = Quaternion::euler(0, heading, 0) * Vector3::forward();
+    return Vector3::distance(facing, wanted) < 1e-3f;
+  }
   std::string state(Component& c) { return c.getComponent<Animator>()->currentState(); }
   // Frames until the blade stops (a contact), at most three seconds.
   void runUntilStopped(SawProjectCannok& saw) {
@@ -165,6 +172,7 @@ TEST_F(CannonTest, AReflectorAndTheCannonSendTheBladeBackAndForth) {
   SawProjectCannok& saw = blade(attack);
   runUntilStopped(saw);
   EXPECT_EQ(state(reflector), "ReciveSaw");
+  EXPECT_TRUE(turnedTo(saw, saw.myPersisteRotation + 180)) << "facing back towards the cannon";
   const float stopped = attack.sawList[0]->transform().position().x;
   run(saw.timeStaticReflect + 0.06f);
   EXPECT_NEAR(attack.sawList[0]->transform().position().x, stopped, 1e-3f)
@@ -180,6 +188,7 @@ TEST_F(CannonTest, AReflectorAndTheCannonSendTheBladeBackAndForth) {
   EXPECT_EQ(state(attack), "CanhaoAtirando");
   run(saw.timeStaticReflect);
   EXPECT_EQ(saw.posNextx, 1) << "and away again";
+  EXPECT_TRUE(turnedTo(saw, saw.myPersisteRotation)) << "facing away from the cannon";
   EXPECT_TRUE(showing(attack));
   EXPECT_FALSE(attack.desabledFireRate) << "a reflected blade does not re-arm the cannon";
 }
@@ -251,6 +260,18 @@ TEST_F(CannonTest, ABladeKillsTheAnimalAndReturnsToThePoolWhole) {
   EXPECT_FALSE(hidden.myRb->isKinematic());
   EXPECT_TRUE(hidden.myBx->enabled());
   EXPECT_EQ(hidden.posNextx, -1);
+  // After a revive, shot again (as once another blade of the cannon breaks on a wall), it flies
+  // from the muzzle as a new one would.
+  engine.find("Player")->getComponent<PlayerControl>()->RevivePlayer();
+  attack.desabledFireRate = true;
+  run(0.52f);
+  ASSERT_TRUE(showing(attack));
+  const float launched = attack.sawList[0]->transform().position().x;
+  EXPECT_NEAR(launched, animal.x + 3 - 0.9f, 0.1f);
+  run(0.1f);
+  EXPECT_LT(attack.sawList[0]->transform().position().x, launched);
+  EXPECT_TRUE(hidden.childSaw->activeSelf());
+  EXPECT_TRUE(turnedTo(hidden, hidden.myPersisteRotation));
 }
 
 }  // namespace

@@ -315,6 +315,35 @@ TEST_F(StickyBoxTest, WhicheverSideHearsTheTouchFirstTheRiderSitsOneCellOff) {
   }
 }
 
+// The animal slides after a plain box that travels away from it and stops against it while the
+// box is between cells: its wall stop snaps it into a cell the box still half fills, and the
+// physics pushes it out as the box moves on. It comes to rest on its cell all the same.
+TEST_F(StickyBoxTest, AnAnimalStoppingAgainstABoxThatMovesAwayRestsOnItsCell) {
+  // How long the box has travelled when the swipe comes: the first two stop the animal deep in
+  // the box's cell, the last just as the box clears it.
+  for (float delay : {0.2f, 0.26f, 0.32f}) {
+    SCOPED_TRACE("swipe after " + std::to_string(delay) + " s");
+    realLevel();
+    makeBox({5, 0.5f, 2}, {{7, 0.5f, 2}}, [](StickyBoxBehaviour& b) {
+      b.xPlus = b.xMinus = b.zPlus = b.zMinus = false;
+      b.idleTime = 0.1f;
+      b.speed = 2;
+    });
+    run(delay);
+    input.keys.push_back("Right");
+    int restingFrames = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+      engine.frame(kFrame);
+      if (pig->inMove || !pig->activeCollision) continue;
+      ++restingFrames;
+      EXPECT_TRUE(samePosition(pigPosition(), {5, 0.5f, 2}))
+          << "frame " << frame << ": at rest at x " << pigPosition().x << ", the box at x " << position().x;
+    }
+    EXPECT_GT(restingFrames, 20);
+    EXPECT_FALSE(riding());
+  }
+}
+
 TEST_F(StickyBoxTest, BeforeAFreeAnimalTheBoxRetreatsOnceAndGoesBackToWhereItCameFrom) {
   realLevel();
   // S to A runs through the animal at (4, 2); the rest of the loop is never reached.
