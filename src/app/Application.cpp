@@ -20,6 +20,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/runner/Replay.h"
 #include "platform/runner/StateDump.h"
+#include "platform/storage/BrowserSaves.h"
 #include "platform/storage/Storage.h"
 #include "platform/window/Window.h"
 
@@ -376,9 +377,15 @@ int run(const Options& options) {
 }  // namespace
 
 int runApplication(int argc, char** argv) {
-  Options options;
+  static Options options;  // outlives this call in the browser, where the game starts later
+  options = Options{};
   if (std::optional<int> code = parseCommandLine(argc, argv, options)) return *code;
-  return run(options);
+  // In the browser the save folder is read back from the page's storage before anything reads it.
+  startLoadingBrowserSaves(
+      (options.dataDir.empty() ? Storage::defaultFolder() : fs::path(options.dataDir)).string());
+  static int code = 0;
+  whenBrowserSavesLoaded([](void*) { code = run(options); }, nullptr);
+  return code;
 }
 
 }  // namespace barn

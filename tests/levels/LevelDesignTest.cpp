@@ -583,7 +583,7 @@ TEST_P(ShippedLevelTest, ImageMatchesItsSourceAndTheLevelPlays) {
   EXPECT_EQ(info.value("width", 0), d->width);
   EXPECT_EQ(info.value("height", 0), d->height);
   EXPECT_EQ(info.value("start", nlohmann::json()), nlohmann::json::array({d->start.x, d->start.y}));
-  EXPECT_EQ(info.value("coins", -1), d->count(Tile::Coin));
+  EXPECT_EQ(info.value("coins", -1), d->coinCount());
   EXPECT_EQ(info.value("minMoves", -1), analysis.minMoves);
 
   // Its scene places the devices of the source.

@@ -93,5 +93,21 @@ TEST_F(GateTest, OneGateForEachPickupAndAnOpenGateStaysOpen) {
   EXPECT_EQ(state(first), "BlockGateA") << "entering an open gate's sensors does nothing";
 }
 
+// The power-up is held or not: a second carrot taken while holding one is lost, so two carrots
+// in a row still open only one gate (the level tool counts them the same way).
+TEST_F(GateTest, ASecondCarrotTakenWhileHoldingOneOpensNoSecondGate) {
+  start();
+  pickup(3);
+  pickup(4);
+  BlockCount& first = gate(5);
+  BlockCount& second = gate(7);
+  run(0.1f);
+  swipe("Up");
+  EXPECT_TRUE(open(first));
+  EXPECT_FALSE(open(second));
+  EXPECT_EQ(animalCell().z, 6) << "the second gate stops the animal";
+  EXPECT_FALSE(animal().activeBuff);
+}
+
 }  // namespace
 }  // namespace barn

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "level/TilePalette.h"
+#include "levels/PlayState.h"
 #include "levels/RidingDevices.h"
 #include "levels/SceneHunters.h"
 #include "levels/ScenePortals.h"
@@ -31,21 +33,23 @@ constexpr std::string_view kPortalDigits = "123456789";
 
 }  // namespace
 
-const std::array<LegendEntry, 6>& legend() {
+const std::array<LegendEntry, 8>& legend() {
   // Outside is no palette entry: a transparent pixel places the scene's fallback template.
-  static const std::array<LegendEntry, 6> entries{{
+  static const std::array<LegendEntry, 8> entries{{
       {'-', Tile::Outside, "transparent", {0, 0, 0, 0}, "empty area outside the level"},
       {'.', Tile::Floor, "branco", paletteBytes("branco"), "floor"},
       {'#', Tile::Wall, "cinza50", paletteBytes("cinza50"), "wall (tag \"Wall\")"},
       {'G', Tile::Goal, "verde10_00", paletteBytes("verde10_00"), "goal (\"Win\" trigger)"},
       {'c', Tile::Coin, "amarelo10_00", paletteBytes("amarelo10_00"), "coin on floor"},
       {'x', Tile::Spikes, "vermelho10_00", paletteBytes("vermelho10_00"), "spikes (tag \"Damage\")"},
+      {'m', Tile::Mud, "amarelo4_00", paletteBytes("amarelo4_00"), "mud square to paint"},
+      {'M', Tile::MudCoin, "amarelo6_00", paletteBytes("amarelo6_00"), "mud square holding a coin"},
   }};
   return entries;
 }
 
-const std::array<DeviceLetter, 11>& deviceLetters() {
-  static const std::array<DeviceLetter, 11> letters{{
+const std::array<DeviceLetter, 13>& deviceLetters() {
+  static const std::array<DeviceLetter, 13> letters{{
       {'^', DeviceKind::Cannon, "cannon-north", "north"},
       {'v', DeviceKind::Cannon, "cannon-south", "south"},
       {'>', DeviceKind::Cannon, "cannon-east", "east"},
@@ -57,6 +61,8 @@ const std::array<DeviceLetter, 11>& deviceLetters() {
       {'T', DeviceKind::SpikeTrapWall, "spike-trap-wall", ""},
       {'~', DeviceKind::Water, "water", ""},
       {'H', DeviceKind::Hunter, "hunter", ""},
+      {'g', DeviceKind::Gate, "gate", ""},
+      {'p', DeviceKind::Pickup, "pickup", ""},
   }};
   return letters;
 }
@@ -357,7 +363,7 @@ std::optional<std::vector<Tile>> readLevelImage(const Texture& image, std::strin
   return tiles;
 }
 
-Slide slide(const LevelDesign& design, Cell from, Direction direction) {
+Slide slide(const LevelDesign& design, Cell from, Direction direction, SlideFollower* follower) {
   Slide result;
   Cell at = from;
   size_t passages = 0;
@@ -383,7 +389,8 @@ Slide slide(const LevelDesign& design, Cell from, Direction direction) {
       result.outcome = SlideOutcome::Death;
       return result;
     }
-    switch (design.blocked(next) || design.portalAt(next) ? Tile::Wall : design.at(next)) {
+    const bool stopped = design.blocked(next) || design.portalAt(next) || (follower && follower->stops(next));
+    switch (stopped ? Tile::Wall : design.at(next)) {
       case Tile::Wall:
         result.end = at;
         if (at == from && passages == 0) {
@@ -406,16 +413,24 @@ Slide slide(const LevelDesign& design, Cell from, Direction direction) {
         result.outcome = SlideOutcome::Win;
         return result;
       case Tile::Coin:
+      case Tile::MudCoin:
         result.coins.push_back(next);
         break;
       case Tile::Floor:
+      case Tile::Mud:
         break;
+    }
+    if (follower && follower->entered(next)) {
+      result.end = next;
+      result.outcome = SlideOutcome::Win;
+      return result;
     }
     at = next;
   }
 }
 
 LevelAnalysis analyse(const LevelDesign& design) {
+  if (changesInPlay(design)) return analyseInPlay(design);
   LevelAnalysis analysis;
   const size_t cells = design.tiles.size();
   auto index = [&](Cell c) {
@@ -577,25 +592,42 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
     problems.push_back("no swipe ever runs onto the spikes");
   for (std::string& problem : trapAndWaterProblems(design)) problems.push_back(std::move(problem));
   int goals = goalRegions(design);
-  if (goals != 1) problems.push_back("the level needs one goal area, it has " + std::to_string(goals));
-  if (!analysis.solvable) problems.push_back("the goal cannot be reached from the start");
+  const bool mud = design.mudCount() > 0;
+  if (mud && goals != 0)
+    problems.push_back("a level with mud is won by painting it all and has no goal, it has " +
+                       std::to_string(goals) + " goal areas");
+  else if (!mud && goals != 1)
+    problems.push_back("the level needs one goal area, it has " + std::to_string(goals));
+  if (analysis.unchecked)
+    problems.push_back("the level has too many ways to play it to be checked; paint fewer mud squares apart");
+  else if (!analysis.solvable)
+    problems.push_back(mud ? "the mud cannot all be painted" : "the goal cannot be reached from the start");
   // The camera looks at the level from its bottom edge, tilted: a wall right in front of a
   // goal (one row down) covers most of it.
   for (Cell goal : design.cellsOf(Tile::Goal))
     if (design.at(step(goal, Direction::Down)) == Tile::Wall)
       problems.push_back("the goal at " + cell(goal) + " is hidden by the wall in front of it at " +
                          cell(step(goal, Direction::Down)));
-  int coins = design.count(Tile::Coin);
+  int coins = design.coinCount();
   int capacity = coinCapacity(design.name);
   if (coins < 1 || coins > capacity)
     problems.push_back("the level has " + std::to_string(coins) + " coins; its sub-stage holds 1 to " +
                        std::to_string(capacity));
-  for (Cell coin : design.cellsOf(Tile::Coin))
-    if (std::find(analysis.reachableCoins.begin(), analysis.reachableCoins.end(), coin) ==
-        analysis.reachableCoins.end())
-      problems.push_back("the coin at " + cell(coin) + " lies on no safe slide");
+  // Coins (a mud square may hold one) and mud squares must each be crossed by some safe slide.
+  auto offEverySafeSlide = [&](const char* what, std::initializer_list<Tile> tiles,
+                               const std::vector<Cell>& crossed) {
+    for (Tile tile : tiles)
+      for (Cell c : design.cellsOf(tile))
+        if (std::find(crossed.begin(), crossed.end(), c) == crossed.end())
+          problems.push_back(std::string(what) + cell(c) + " lies on no safe slide");
+  };
+  offEverySafeSlide("the coin at ", {Tile::Coin, Tile::MudCoin}, analysis.reachableCoins);
+  offEverySafeSlide("the mud square at ", {Tile::Mud, Tile::MudCoin}, analysis.paintableMud);
   for (Cell trap : analysis.traps)
-    problems.push_back("resting at " + cell(trap) + " the goal can no longer be reached");
+    problems.push_back(
+        "resting at " + cell(trap) +
+        (mud ? " the mud can no longer all be painted" : " the goal can no longer be reached"));
+  for (const std::string& problem : inPlayProblems(design)) problems.push_back(problem);
   for (const std::string& problem : rotatingCubeProblems(design)) problems.push_back(problem);
   for (const std::string& problem : cubeEntryProblems(design, analysis)) problems.push_back(problem);
   return problems;
@@ -631,135 +663,6 @@ std::string drawAnalysis(const LevelDesign& design, const LevelAnalysis& analysi
   return text;
 }
 
-namespace {
-
-struct DeviceTemplate {
-  DeviceKind kind;
-  const char* path;
-  const char* name;  // as the problems name it
-};
-constexpr DeviceTemplate kDeviceTemplates[] = {
-    {DeviceKind::Cannon, "templates/devices/Cannon.json", "cannon"},
-    {DeviceKind::Reflector, "templates/devices/ReflectCannon.json", "reflector"},
-    {DeviceKind::StickyBox, "templates/devices/StickyBox.json", "sticky box"},
-    {DeviceKind::RotatingCube, "templates/devices/RotatingCube.json", "rotating cube"},
-    {DeviceKind::SpikeTrap, "templates/devices/SpikeTrap.json", "spike trap"},
-    {DeviceKind::SpikeTrapWall, "templates/devices/SpikeTrapWall.json", "low-wall spike trap"},
-    {DeviceKind::Water, "templates/devices/Waterfall.json", "waterfall water cell"},
-    {DeviceKind::Hunter, "templates/devices/Hunter.json", "hunter"},
-};
-
-const char* deviceName(DeviceKind kind) {
-  for (const auto& device : kDeviceTemplates)
-    if (device.kind == kind) return device.name;
-  return "device";
-}
-
-// The turn about the vertical axis that aims a cannon's copy (the template fires east).
-float cannonTurn(std::string_view direction) {
-  if (direction == "north") return -90;
-  if (direction == "south") return 90;
-  if (direction == "weast") return 180;
-  return 0;
-}
-
-float component(const nlohmann::json& vector, size_t index) {
-  return vector.is_array() && vector.size() > index && vector[index].is_number() ? vector[index].get<float>()
-                                                                                 : 0;
-}
-
-// Collects the devices the scene's objects place, with their world cells (parents add their
-// positions; device groups are not turned) and the turn of each copy. A waterfall places one
-// water cell for each cell of its strip, each remembering whether the strip's end markers stand on
-// its two end cells (the bale glides between them and must reach all of the water).
-struct SceneDevice {
-  PlacedDevice device;
-  float turn = 0;
-  bool markersAtTheEnds = true;
-};
-
-bool waterfallMarkersAtTheEnds(const nlohmann::json& waterfall) {
-  std::vector<float> ends;
-  for (const char* marker : {"A", "B"})
-    for (const auto& child : waterfall.value("children", nlohmann::json::array()))
-      if (child.is_object() && child.value("name", "") == marker)
-        ends.push_back(component(child.value("position", nlohmann::json::array()), 0));
-  constexpr float kEnd = kWaterfallLength / 2;
-  return ends.size() == 2 && std::fabs(std::fabs(ends[0]) - kEnd) < 0.01f &&
-         std::fabs(ends[0] + ends[1]) < 0.01f;
-}
-
-void collectDevices(const nlohmann::json& objects, float x, float z, std::vector<SceneDevice>& found) {
-  if (!objects.is_array()) return;
-  for (const auto& object : objects) {
-    if (!object.is_object()) continue;
-    const nlohmann::json position = object.value("position", nlohmann::json::array());
-    const float ox = x + component(position, 0), oz = z + component(position, 2);
-    const std::string use = object.value("template", "");
-    for (const DeviceTemplate& placed : kDeviceTemplates) {
-      if (use != placed.path) continue;
-      const DeviceKind kind = placed.kind;
-      const Cell at{static_cast<int>(std::lround(ox)), static_cast<int>(std::lround(oz))};
-      if (kind == DeviceKind::Water) {
-        const bool markers = waterfallMarkersAtTheEnds(object);
-        for (Cell water : waterfallCells(at)) found.push_back({{kind, water, ""}, 0, markers});
-        continue;
-      }
-      SceneDevice device{{kind, at, ""}, 0};
-      device.turn = component(object.value("rotation", nlohmann::json::array()), 1);
-      if (kind == DeviceKind::Cannon) {
-        device.device.direction = "east";
-        const nlohmann::json overrides = object.value("overrides", nlohmann::json::object());
-        if (overrides.contains("") && overrides[""].contains("CannonAttack"))
-          device.device.direction = overrides[""]["CannonAttack"].value("direction", "east");
-      }
-      found.push_back(device);
-    }
-    collectDevices(object.value("children", nlohmann::json::array()), ox, oz, found);
-  }
-}
-
-}  // namespace
-
-std::vector<std::string> sceneDeviceProblems(const LevelDesign& design, std::string_view scene) {
-  std::vector<std::string> problems;
-  auto cell = [](Cell c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; };
-  const nlohmann::json parsed = nlohmann::json::parse(scene, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return {"the scene file is not JSON"};
-  std::vector<SceneDevice> found;
-  collectDevices(parsed.value("objects", nlohmann::json::array()), 0, 0, found);
-  for (const PlacedDevice& device : design.devices) {
-    auto at = std::find_if(found.begin(), found.end(), [&](const SceneDevice& f) {
-      return f.device.kind == device.kind && f.device.cell == device.cell;
-    });
-    if (at == found.end()) {
-      problems.push_back(std::string("the scene has no ") + deviceName(device.kind) + " at " +
-                         cell(device.cell));
-      continue;
-    }
-    if (at->device.direction != device.direction)
-      problems.push_back("the cannon at " + cell(device.cell) + " fires " + at->device.direction +
-                         ", the source says " + device.direction);
-    else if (device.kind == DeviceKind::Cannon && std::fabs(at->turn - cannonTurn(device.direction)) > 0.01f)
-      problems.push_back("the cannon at " + cell(device.cell) + " is not turned to fire " + device.direction);
-    else if (device.kind == DeviceKind::SpikeTrapWall &&
-             design.at(lowWallBacking(device.cell, at->turn)) != Tile::Wall)
-      problems.push_back("the low-wall spike trap at " + cell(device.cell) +
-                         " is not turned to stand against a wall");
-    else if (device.kind == DeviceKind::Water && !at->markersAtTheEnds)
-      problems.push_back("the waterfall over " + cell(device.cell) +
-                         " needs its markers A and B on the two end cells of its water");
-    found.erase(at);
-  }
-  for (const SceneDevice& extra : found)
-    problems.push_back(std::string("the scene places a ") + deviceName(extra.device.kind) + " at " +
-                       cell(extra.device.cell) + " that the source lacks");
-  for (const std::string& problem : stickyBoxPathProblems(design, scene)) problems.push_back(problem);
-  for (const std::string& problem : scenePortalProblems(design, scene)) problems.push_back(problem);
-  for (const std::string& problem : sceneHunterProblems(design, scene)) problems.push_back(problem);
-  return problems;
-}
-
 std::string levelInfoJson(const LevelDesign& design, const LevelAnalysis& analysis) {
   nlohmann::ordered_json info;
   info["level"] = design.name;
@@ -767,7 +670,7 @@ std::string levelInfoJson(const LevelDesign& design, const LevelAnalysis& analys
   info["width"] = design.width;
   info["height"] = design.height;
   info["start"] = {design.start.x, design.start.y};
-  info["coins"] = design.count(Tile::Coin);
+  info["coins"] = design.coinCount();
   info["minMoves"] = analysis.minMoves;
   return info.dump(2) + "\n";
 }

@@ -16,7 +16,9 @@
 
 namespace barn::levels {
 
-enum class Tile : uint8_t { Outside, Floor, Wall, Goal, Coin, Spikes };
+// Mud squares are painted by the animal sliding over them; a level with mud is won by painting
+// every square (MudCoin is a square holding a coin).
+enum class Tile : uint8_t { Outside, Floor, Wall, Goal, Coin, Spikes, Mud, MudCoin };
 
 // One entry of the legend: the character in the text source, the tile, the palette entry
 // painted for it and its exact RGBA bytes.
@@ -30,7 +32,8 @@ struct LegendEntry {
 
 // The devices a source places on floor cells, each written as a letter of its own and painted
 // as floor: the scene puts the device there (a template in `templates/devices/`). A water cell is
-// one cell of a waterfall's strip.
+// one cell of a waterfall's strip. A gate is a wall until the animal holds a pickup's power-up;
+// a pickup gives it.
 enum class DeviceKind : uint8_t {
   Cannon,
   Reflector,
@@ -39,7 +42,9 @@ enum class DeviceKind : uint8_t {
   SpikeTrap,
   SpikeTrapWall,
   Water,
-  Hunter
+  Hunter,
+  Gate,
+  Pickup
 };
 
 struct DeviceLetter {
@@ -48,10 +53,10 @@ struct DeviceLetter {
   const char* name;       // as the legend line writes it
   const char* direction;  // a cannon's `direction`; empty for devices without one
 };
-const std::array<DeviceLetter, 11>& deviceLetters();
+const std::array<DeviceLetter, 13>& deviceLetters();
 
 // Every tile of our levels. The start cell is written 'S' in a source and painted as floor.
-const std::array<LegendEntry, 6>& legend();
+const std::array<LegendEntry, 8>& legend();
 const LegendEntry& legendFor(Tile tile);
 constexpr char kStartSymbol = 'S';
 // The first line of every text source; it repeats the legend so a source reads on its own.
@@ -112,6 +117,9 @@ struct LevelDesign {
   // Cells beyond the image read as Outside.
   Tile at(Cell cell) const;
   int count(Tile tile) const;
+  // Coins on floor and coins on mud squares.
+  int coinCount() const { return count(Tile::Coin) + count(Tile::MudCoin); }
+  int mudCount() const { return count(Tile::Mud) + count(Tile::MudCoin); }
   std::vector<Cell> cellsOf(Tile tile) const;
 };
 
@@ -144,22 +152,37 @@ enum class SlideOutcome : uint8_t {
 };
 struct Slide {
   SlideOutcome outcome = SlideOutcome::Blocked;
-  Cell end;                 // resting cell, or the goal / spike / outside cell it entered
+  Cell end;                 // resting cell, or the goal / spike / outside cell it entered (or the
+                            // mud square whose painting won)
   std::vector<Cell> coins;  // coins passed over on the way, in order
 };
-Slide slide(const LevelDesign& design, Cell from, Direction direction);
+// What changes in a level as the animal slides through it (mud painted, pickups taken, gates
+// opened) follows the slide cell by cell: `stops` is asked before each cell the animal would
+// enter (true: it stops in front, as against a wall), `entered` after it has entered one (true:
+// entering it wins the level).
+class SlideFollower {
+ public:
+  virtual bool stops(Cell next) = 0;
+  virtual bool entered(Cell cell) = 0;
+
+ protected:
+  ~SlideFollower() = default;
+};
+Slide slide(const LevelDesign& design, Cell from, Direction direction, SlideFollower* follower = nullptr);
 
 // Breadth-first search over the resting cells reachable from the start.
 struct LevelAnalysis {
   bool solvable = false;
-  int minMoves = -1;                 // fewest swipes from the start to the goal
+  int minMoves = -1;                 // fewest swipes from the start to the win
   std::vector<Direction> solution;   // one shortest sequence of swipes
   std::vector<Cell> restingCells;    // every resting cell reachable without dying
   std::vector<Cell> reachableCoins;  // coins passed over by some safe slide
+  std::vector<Cell> paintableMud;    // mud squares painted by some safe slide
   std::vector<Cell> traps;           // reachable resting cells from which the goal is lost
   int deadlyMoves = 0;               // swipes from reachable resting cells that kill
   bool escapes = false;              // some reachable slide leaves the level
   bool loops = false;                // some reachable slide runs round portals for ever
+  bool unchecked = false;            // too many ways to play it for the search to finish
 };
 LevelAnalysis analyse(const LevelDesign& design);
 
@@ -184,7 +207,8 @@ std::string drawAnalysis(const LevelDesign& design, const LevelAnalysis& analysi
 
 // Where the level's scene places its devices differs from its source: one line each, empty when
 // every device of the source stands in the scene on its cell, turned and aimed as its letter
-// says, and the scene has no such device the source lacks. `scene` is the scene file's text.
+// says, and the scene has no such device the source lacks; a level with mud also needs its
+// builder to place the mud squares. `scene` is the scene file's text.
 std::vector<std::string> sceneDeviceProblems(const LevelDesign& design, std::string_view scene);
 
 // The side file kept next to each level image: name, image, size, start cell, coin count and

@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
       ++failures;
       continue;
     }
-    std::cout << name << "  " << design->width << "x" << design->height << "  " << design->count(Tile::Coin)
+    std::cout << name << "  " << design->width << "x" << design->height << "  " << design->coinCount()
               << " coins  " << analysis.minMoves << " moves:";
     for (Direction d : analysis.solution) std::cout << ' ' << directionName(d);
     std::cout << "\n";

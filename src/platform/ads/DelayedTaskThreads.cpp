@@ -16,11 +16,26 @@ struct Later {
   }
 };
 
+// A failing task is logged; the others still run.
+void runLogged(const DelayedTaskThreads::Task& task) {
+  try {
+    task();
+  } catch (const std::exception& e) {
+    log().errorf("An ad network task failed: {}", e.what());
+  } catch (...) {
+    log().error("An ad network task failed");
+  }
+}
+
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+DelayedTaskThreads::DelayedTaskThreads(int) {}
+#else
 DelayedTaskThreads::DelayedTaskThreads(int threadCount) {
   for (int i = 0; i < std::max(1, threadCount); ++i) threads_.emplace_back([this] { work(); });
 }
+#endif
 
 DelayedTaskThreads::~DelayedTaskThreads() {
   stop();
@@ -54,6 +69,21 @@ bool DelayedTaskThreads::waitUntilIdle(Clock::duration timeout) {
   return idle_.wait_for(lock, timeout, [this] { return stopping_ || (waiting_.empty() && running_ == 0); });
 }
 
+void DelayedTaskThreads::runDue() {
+  if (!threads_.empty()) return;
+  for (;;) {
+    Task task;
+    {
+      std::lock_guard lock(mutex_);
+      if (stopping_ || waiting_.empty() || Clock::now() < waiting_.front().due) return;
+      std::pop_heap(waiting_.begin(), waiting_.end(), Later{});
+      task = std::move(waiting_.back().task);
+      waiting_.pop_back();
+    }
+    runLogged(task);
+  }
+}
+
 void DelayedTaskThreads::work() {
   std::unique_lock lock(mutex_);
   for (;;) {
@@ -72,13 +102,7 @@ void DelayedTaskThreads::work() {
     waiting_.pop_back();
     ++running_;
     lock.unlock();
-    try {
-      task();
-    } catch (const std::exception& e) {
-      log().errorf("An ad network task failed: {}", e.what());
-    } catch (...) {
-      log().error("An ad network task failed");
-    }
+    runLogged(task);
     task = nullptr;  // whatever it held goes before the task counts as done
     lock.lock();
     --running_;

@@ -12,7 +12,8 @@ namespace barn {
 
 // A few worker threads that run tasks after a delay, earliest first (in posting order when due
 // together). The simulated ad network delivers its events on them, as a real network's client
-// does on threads of its own. Tasks still waiting when the threads stop are dropped.
+// does on threads of its own. Tasks still waiting when the threads stop are dropped. In the
+// browser build no thread is started and runDue() delivers the tasks instead.
 class DelayedTaskThreads {
  public:
   using Task = std::function<void()>;
@@ -28,6 +29,10 @@ class DelayedTaskThreads {
   bool waitUntilIdle(Clock::duration timeout);
   // Stops the threads after the tasks running now; idempotent.
   void stop();
+  // The browser build has no worker threads (a page without cross-origin isolation cannot share
+  // memory with workers): there the tasks wait until the frame loop runs the due ones here. With
+  // threads this does nothing.
+  void runDue();
 
  private:
   struct Entry {

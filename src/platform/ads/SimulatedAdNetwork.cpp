@@ -1,11 +1,11 @@
 #include "platform/ads/SimulatedAdNetwork.h"
 
-#include <charconv>
 #include <cmath>
 
 #include <fmt/format.h>
 
 #include "platform/core/Log.h"
+#include "platform/core/ParseNumber.h"
 
 namespace barn {
 
@@ -26,9 +26,7 @@ std::optional<AdNetworkSettings> parseAdNetworkSettings(std::string_view text, s
     std::string_view key = item.substr(0, equals);
     std::string_view value = item.substr(equals + 1);
     float number = 0;
-    auto [end, problem] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (problem != std::errc() || end != value.data() + value.size() || value.empty() ||
-        !std::isfinite(number))
+    if (!parseNumber(value, number))
       return fail(fmt::format("the value of '{}' is not a number: '{}'", key, value));
     struct Key {
       std::string_view name;
@@ -232,8 +230,11 @@ void SimulatedAdNetwork::closeVideo() {
 }
 
 void SimulatedAdNetwork::frameEnded() {
-  std::lock_guard lock(mutex_);
-  if (video_->playing_) video_->playing_->watched += engine_.time().unscaledDeltaTime;
+  {
+    std::lock_guard lock(mutex_);
+    if (video_->playing_) video_->playing_->watched += engine_.time().unscaledDeltaTime;
+  }
+  threads_.runDue();
 }
 
 bool SimulatedAdNetwork::waitUntilIdle(float timeout) {

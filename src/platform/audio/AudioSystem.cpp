@@ -7,7 +7,9 @@
 #define AL_ALEXT_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <AL/alext.h>
+#ifndef __EMSCRIPTEN__
+#include <AL/alext.h>  // the loopback device the recorder mixes into
+#endif
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -98,6 +100,14 @@ void AudioSystem::openDevice() {
   output_ = AudioOutput::Device;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's OpenAL plays through Web Audio and has no loopback device to mix into.
+void AudioSystem::openRecorder() {
+  goSilent("the browser cannot record (its OpenAL has no loopback device)");
+}
+
+void AudioSystem::mixRecording(float) {}
+#else
 void AudioSystem::openRecorder() {
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
     goSilent("this OpenAL cannot record (no ALC_SOFT_loopback)");
@@ -134,6 +144,17 @@ void AudioSystem::openRecorder() {
   device_->select();
   output_ = AudioOutput::Recorder;
 }
+
+void AudioSystem::mixRecording(float deltaTime) {
+  recordedSeconds_ += deltaTime;
+  auto target = static_cast<size_t>(std::llround(recordedSeconds_ * settings_.recorderSampleRate));
+  if (target <= recording_.size()) return;
+  size_t count = target - recording_.size();
+  size_t at = recording_.size();
+  recording_.resize(target);
+  alcRenderSamplesSOFT(device_->device, recording_.data() + at, static_cast<ALCsizei>(count));
+}
+#endif
 
 void AudioSystem::sourceCreated(AudioSource& source) {
   auto voice = std::make_unique<Voice>();
@@ -220,16 +241,6 @@ void AudioSystem::apply(AudioSource& source, Voice& voice) {
     alSourcePlay(name);
     voice.paused = false;
   }
-}
-
-void AudioSystem::mixRecording(float deltaTime) {
-  recordedSeconds_ += deltaTime;
-  auto target = static_cast<size_t>(std::llround(recordedSeconds_ * settings_.recorderSampleRate));
-  if (target <= recording_.size()) return;
-  size_t count = target - recording_.size();
-  size_t at = recording_.size();
-  recording_.resize(target);
-  alcRenderSamplesSOFT(device_->device, recording_.data() + at, static_cast<ALCsizei>(count));
 }
 
 void AudioSystem::frameEnded() {

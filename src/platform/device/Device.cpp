@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -93,6 +96,34 @@ bool LogUrlOpener::open(const std::string& address) {
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// The body is JavaScript, which clang-format would take apart.
+// clang-format off
+EM_JS(int, barnslide_open_tab, (const char* address), {
+  return window.open(UTF8ToString(address), "_blank", "noopener") ? 1 : 0;
+});
+// clang-format on
+
+bool NewTabUrlOpener::open(const std::string& address) {
+  if (barnslide_open_tab(address.c_str()) != 0) return true;
+  log().warning("Device: the browser did not open a new tab (a pop-up blocker?)");
+  return false;
+}
+#endif
+
+namespace {
+
+// Where this build shows a page: a new tab in the browser, the desktop's opener elsewhere.
+std::unique_ptr<UrlOpener> platformUrlOpener() {
+#ifdef __EMSCRIPTEN__
+  return std::make_unique<NewTabUrlOpener>();
+#else
+  return std::make_unique<SpawnUrlOpener>();
+#endif
+}
+
+}  // namespace
+
 void rumbleGamepads(int64_t milliseconds) {
   if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) return;
   auto duration = static_cast<Uint32>(std::clamp<int64_t>(milliseconds, 0, 60000));
@@ -110,8 +141,7 @@ Device::Device(Engine& engine, DeviceSettings settings)
     : engine_(engine),
       internetReachable_(settings.internetReachable),
       random_(settings.randomSeed != 0 ? settings.randomSeed : std::random_device{}()),
-      opener_(engine.settings().headless ? std::unique_ptr<UrlOpener>(std::make_unique<LogUrlOpener>())
-                                         : std::make_unique<SpawnUrlOpener>()),
+      opener_(engine.settings().headless ? std::make_unique<LogUrlOpener>() : platformUrlOpener()),
       rumble_(rumbleGamepads) {}
 
 Device::~Device() = default;
@@ -134,7 +164,7 @@ bool Device::openUrl(const std::string& address) {
 }
 
 void Device::setUrlOpener(std::unique_ptr<UrlOpener> opener) {
-  opener_ = opener ? std::move(opener) : std::make_unique<SpawnUrlOpener>();
+  opener_ = opener ? std::move(opener) : platformUrlOpener();
 }
 
 void Device::quit() {

@@ -49,6 +49,15 @@ class LogUrlOpener : public UrlOpener {
   bool open(const std::string& address) override;
 };
 
+#ifdef __EMSCRIPTEN__
+// In the browser the page opens the address in a new tab (the browser allows it while a tap
+// is being handled).
+class NewTabUrlOpener : public UrlOpener {
+ public:
+  bool open(const std::string& address) override;
+};
+#endif
+
 struct DeviceSettings {
   bool internetReachable = true;
   uint64_t randomSeed = 0;  // 0: different numbers every run

@@ -1,12 +1,13 @@
 #include "platform/runner/Replay.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 #include <fmt/format.h>
+
+#include "platform/core/ParseNumber.h"
 
 namespace barn {
 
@@ -22,13 +23,6 @@ std::vector<std::string_view> splitWords(std::string_view line) {
     if (i > start) words.push_back(line.substr(start, i - start));
   }
   return words;
-}
-
-template <class T>
-bool parseNumber(std::string_view word, T& value) {
-  const char* end = word.data() + word.size();
-  auto [ptr, error] = std::from_chars(word.data(), end, value);
-  return error == std::errc() && ptr == end;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/serialization/JsonText.h"
+#include "platform/storage/BrowserSaves.h"
 
 namespace barn {
 
@@ -219,13 +220,18 @@ bool Storage::writeFile(std::string_view name, std::string_view text) {
   // Make the rename itself durable.
   Descriptor dir(::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
+  persistBrowserSaves();
   return true;
 }
 
 bool Storage::remove(std::string_view name) {
   if (!isSafeName(name)) return false;
   fs::path path = folder_ / fs::path(name);
-  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  if (::unlink(path.c_str()) == 0) {
+    persistBrowserSaves();
+    return true;
+  }
+  if (errno == ENOENT) return true;
   log().errorf("Storage: could not delete {}: {}", path.string(), errnoText(errno));
   return false;
 }

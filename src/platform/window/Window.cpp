@@ -3,6 +3,9 @@
 
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -26,6 +29,11 @@ void requestGlesContext() {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+#ifdef __EMSCRIPTEN__
+  // The browser smooths the canvas's edges itself; the renderer draws straight into it.
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 4);
+#endif
 }
 
 std::string sdlError(const char* what) {
@@ -51,6 +59,7 @@ std::unique_ptr<Window> Window::open(Engine& engine, const WindowOptions& option
     return nullptr;
   }
   std::unique_ptr<Window> window(new Window(engine));
+  window->title_ = options.title;
   requestGlesContext();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -180,13 +189,25 @@ void Window::makeCurrent() {
 }
 
 void Window::present() {
-  // With a target frame rate the loop paces itself; otherwise follow the display.
+#ifndef __EMSCRIPTEN__
+  // With a target frame rate the loop paces itself; otherwise follow the display. (The
+  // browser always follows its display: a swap interval of 0 would turn its frame callback
+  // into a busy loop.)
   int interval = engine_.time().targetFrameRate > 0 ? 0 : 1;
   if (interval != swapInterval_) {
     SDL_GL_SetSwapInterval(interval);
     swapInterval_ = interval;
   }
+#endif
+  showSceneInTitle();
   SDL_GL_SwapWindow(window_);
+}
+
+void Window::showSceneInTitle() {
+  const std::string& scene = engine_.activeScene().name();
+  if (scene == titledScene_) return;
+  titledScene_ = scene;
+  SDL_SetWindowTitle(window_, (scene.empty() ? title_ : title_ + " · " + scene).c_str());
 }
 
 RenderSystem& Window::drawHere() {
@@ -204,6 +225,40 @@ bool Window::step(float deltaTime) {
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+
+struct BrowserFrames {
+  Window* window;
+  Engine* engine;
+  double last;  // milliseconds, the browser's clock
+};
+
+void browserFrame(void* argument) {
+  auto& frames = *static_cast<BrowserFrames*>(argument);
+  double now = emscripten_get_now();
+  // A frame rate below the display's (the battery saver's) skips display frames; 2 ms early
+  // still counts, or the display's own jitter would skip every other one.
+  if (int target = frames.engine->time().targetFrameRate;
+      target > 0 && now - frames.last < 1000.0 / target - 2.0)
+    return;
+  float dt = static_cast<float>((now - frames.last) / 1000.0);
+  frames.last = now;
+  if (!frames.window->step(std::clamp(dt, 0.0f, frames.engine->time().maximumDeltaTime)))
+    emscripten_cancel_main_loop();
+}
+
+}  // namespace
+
+// The browser draws when it is ready for a frame: its frame callback drives the loop, paced to
+// the display, with no frame limit (the browser has no command line). This never returns; what
+// lives on the callers' stack stays alive with the page.
+int Window::run(uint64_t) {
+  static BrowserFrames frames{this, &engine_, emscripten_get_now()};
+  emscripten_set_main_loop_arg(browserFrame, &frames, 0, 1);
+  return 0;
+}
+#else
 int Window::run(uint64_t frameLimit) {
   using Clock = std::chrono::steady_clock;
   RenderSystem* renderer = &drawHere();
@@ -244,6 +299,7 @@ int Window::run(uint64_t frameLimit) {
   renderer->setOutput(nullptr);
   return 0;
 }
+#endif
 
 // --- HeadlessContext --------------------------------------------------------------------
 

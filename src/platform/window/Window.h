@@ -58,6 +58,8 @@ class Window : public RenderOutput {
   Window(Engine& engine) : engine_(engine) {}
   void updateScreen();
   void setPaused(bool paused);
+  // The title names the scene on show ("Barnslide · Menu"): a browser tab shows it too.
+  void showSceneInTitle();
   // Makes the engine's renderer (added when missing) draw into this window.
   RenderSystem& drawHere();
 
@@ -70,6 +72,8 @@ class Window : public RenderOutput {
   bool minimized_ = false;
   bool closing_ = false;
   int swapInterval_ = -2;
+  std::string title_;
+  std::string titledScene_;
 };
 
 // A GL context without a window on screen (SDL's offscreen video driver with Mesa's EGL when

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/core/Log.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/Texture.h"
 #include "platform/render/batching/FrameSignatures.h"
@@ -90,6 +91,7 @@ struct GpuRenderer::State {
   std::string notice;  // for the log, once
 
   Framebuffer msaa;
+  bool msaaBroken = false;  // the output refused the multisampled picture: drawn directly since
   GLint maxSamples = 1;
   bool software = false;
 
@@ -254,8 +256,14 @@ FrameShadow GpuRenderer::State::shadowPass(const FrameScene& scene, const FrameC
 ViewTarget GpuRenderer::State::beginView(const FrameScene& scene, const RenderTarget& target,
                                          const RenderSettings& settings) {
   ViewTarget view;
+#ifdef __EMSCRIPTEN__
+  // The page's canvas is multisampled by the browser itself (the context asks for antialiasing),
+  // and WebGL copies a multisampled picture only into a framebuffer of its very format.
+  int wanted = settings.samples > 0 ? settings.samples : 1;
+#else
   int wanted = settings.samples > 0 ? settings.samples : (software ? 1 : 4);
-  int samples = std::min(wanted, static_cast<int>(maxSamples));
+#endif
+  int samples = msaaBroken ? 1 : std::min(wanted, static_cast<int>(maxSamples));
   view.multisampled = samples > 1 && msaa.ensure(target.width, target.height, samples);
   // Without static objects to keep (a menu, the logo) the kept view's buffers would only cost
   // memory and a copy.
@@ -437,8 +445,19 @@ void GpuRenderer::State::finishView(const ViewTarget& view, const RenderTarget& 
   if (view.framebuffer == target.framebuffer) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, view.framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
+  while (glGetError() != GL_NO_ERROR) {
+  }
   glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, target.width, target.height, GL_COLOR_BUFFER_BIT,
                     GL_NEAREST);
+  if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+    // Rather than a black screen from now on: draw straight into the output.
+    msaaBroken = true;
+    msaa.release();
+    log().errorf(
+        "The output cannot take the multisampled picture (GL error 0x{:x}); drawing without "
+        "multisampling",
+        error);
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
 }
 

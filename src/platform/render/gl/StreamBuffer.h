@@ -2,13 +2,12 @@
 
 #include <GLES3/gl3.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <vector>
 
 namespace barn {
 
-// An array buffer refilled every frame; it grows (doubling) and never shrinks.
+// An array buffer refilled, once or more, every frame.
 class StreamBuffer {
  public:
   StreamBuffer() = default;
@@ -20,21 +19,18 @@ class StreamBuffer {
   void create() { glGenBuffers(1, &id_); }
   GLuint id() const { return id_; }
 
-  // Binds the buffer as GL_ARRAY_BUFFER and fills it with `data`.
+  // Binds the buffer as GL_ARRAY_BUFFER and fills it with `data`. Each fill gives the buffer new
+  // storage: draws of this frame may still read the old contents, and writing over them would
+  // make the driver wait for those draws (WebGL's does, for every fill).
   template <class V>
   void upload(const std::vector<V>& data) {
     glBindBuffer(GL_ARRAY_BUFFER, id_);
     size_t bytes = data.size() * sizeof(V);
-    if (bytes > capacity_) {
-      capacity_ = std::max(bytes, capacity_ * 2);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
-    }
-    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data.data());
+    if (bytes) glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data.data(), GL_STREAM_DRAW);
   }
 
  private:
   GLuint id_ = 0;
-  size_t capacity_ = 0;
 };
 
 }  // namespace barn
