@@ -1,6 +1,8 @@
 // Where the kept view must be shaded again because a moving caster's shadow may fall there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -79,6 +81,49 @@ TEST_F(ShadowPatchesTest, OverlappingPatchesMergeAndSeparateOnesStayApart) {
   items.back().boundsMax.x = -0.5f;
   build();
   EXPECT_EQ(patches.patches().size(), 1u);
+}
+
+// The same patches object across frames: the static objects under the pig's patch follow a
+// static box moved into or out of it, a box that stops being static and a camera that moves.
+TEST_F(ShadowPatchesTest, TheObjectsUnderAPatchFollowChangesBetweenFrames) {
+  addPig({0, 0.5f, 0});
+  addStaticBox({0, 0.5f, -4});
+  auto moveBox = [&](float z) {
+    DrawItem& box = items.back();
+    box.world.at(2, 3) = z;
+    box.boundsMin.z = z - 0.5f;
+    box.boundsMax.z = z + 0.5f;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<float> under;
+  };
+  const Step steps[] = {
+      {"first frame", [] {}, {-0.05f}},
+      {"nothing changed", [] {}, {-0.05f}},
+      {"the box moved into the shadow", [&] { moveBox(1); }, {-0.05f, 0.5f}},
+      {"the box is no longer static", [&] { items.back().isStatic = false; }, {-0.05f}},
+      {"static again", [&] { items.back().isStatic = true; }, {-0.05f, 0.5f}},
+      {"the box moved away", [&] { moveBox(-4); }, {-0.05f}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    build();
+    ASSERT_EQ(patches.patches().size(), 1u) << step.what;
+    std::vector<float> under = heightsIn(patches.patches()[0]);
+    std::sort(under.begin(), under.end());
+    EXPECT_EQ(under, step.under) << step.what;
+  }
+  // The box back in the shadow, then the camera slides four units down the level: both move
+  // up the screen together, and the box stays under the patch.
+  moveBox(1);
+  build(cameraAt({0, 10, -4}, {90, 0, 0}));
+  ASSERT_EQ(patches.patches().size(), 1u);
+  EXPECT_GE(patches.patches()[0].y, 130);
+  std::vector<float> under = heightsIn(patches.patches()[0]);
+  std::sort(under.begin(), under.end());
+  EXPECT_EQ(under, (std::vector<float>{-0.05f, 0.5f}));
 }
 
 TEST_F(ShadowPatchesTest, LightFromBelowTheHorizonShadesTheWholeView) {

@@ -237,6 +237,8 @@ bool RenderSystem::draw(bool overlayOnly, std::string* error) {
     gpu_->drawOverlay(overlay->quads(), target, stats_);
     overlay->clear();
   }
+  std::string failure = gpu_->takeFailure();
+  if (!failure.empty()) engine_.log().error("Renderer: " + failure);
   lastTarget_ = target;
   return true;
 }

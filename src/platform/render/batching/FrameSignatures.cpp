@@ -14,7 +14,14 @@ uint64_t mixHash(uint64_t hash, uint64_t value) {
 }
 
 uint64_t mixFloats(uint64_t hash, const float* values, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
+  // Two values a step: each step waits for the one before, so fewer steps is what counts.
+  size_t i = 0;
+  for (; i + 1 < count; i += 2) {
+    uint64_t bits;
+    std::memcpy(&bits, values + i, 8);
+    hash = mixHash(hash, bits);
+  }
+  if (i < count) {
     uint32_t bits;
     std::memcpy(&bits, values + i, 4);
     hash = mixHash(hash, bits);
@@ -28,21 +35,20 @@ uint64_t staticCasterSignature(const std::vector<DrawItem>& items) {
     if (!d.isStatic || !d.castShadows || d.transparent) continue;
     h = mixHash(h, reinterpret_cast<uintptr_t>(d.mesh));
     h = mixHash(h, d.mesh->version());
-    const float* m = d.world.m;
-    for (int i = 0; i < 16; i += 2) {
-      uint32_t a, b;
-      std::memcpy(&a, m + i, 4);
-      std::memcpy(&b, m + i + 1, 4);
-      h = mixHash(h, (uint64_t{a} << 32) | b);
-    }
+    h = mixFloats(h, d.world.m, 16);
   }
   return h;
 }
 
 uint64_t staticViewSignature(const std::vector<DrawItem>& items) {
-  uint64_t h = 0x6c62272e07bb0142ull;
+  // Consecutive items go to four hashes of their own, which the processor works on side by
+  // side; their mix at the end still depends on every item and its place.
+  uint64_t lanes[4] = {0x6c62272e07bb0142ull, 0x8422b2e8f4e4a2d1ull, 0x2d358dccaa6c78a5ull,
+                       0x14057b7ef767814full};
+  size_t n = 0;
   for (const DrawItem& d : items) {
     if (!d.isStatic || d.transparent) continue;
+    uint64_t& h = lanes[n++ & 3];
     h = mixHash(h, reinterpret_cast<uintptr_t>(d.mesh));
     h = mixHash(h, d.mesh->version());
     h = mixHash(h, reinterpret_cast<uintptr_t>(d.texture));
@@ -53,7 +59,7 @@ uint64_t staticViewSignature(const std::vector<DrawItem>& items) {
                             d.emission.g, d.emission.b, d.smoothness, d.emission.a};
     h = mixFloats(h, looks, 9);
   }
-  return h;
+  return mixHash(mixHash(mixHash(lanes[0], lanes[1]), lanes[2]), lanes[3]);
 }
 
 uint64_t keptViewSignature(const std::vector<DrawItem>& items, const ViewLighting& l, Color background,

@@ -83,19 +83,38 @@ void ShadowPatches::build(const std::vector<DrawItem>& items, float floorY, cons
   }
   if (rects_.empty()) return;
 
-  itemRects_.assign(items.size(), empty);
-  for (size_t i = 0; i < items.size(); ++i)
-    if (items[i].isStatic && !items[i].transparent &&
-        !boxToPixels(items[i].boundsMin, items[i].boundsMax, itemRects_[i], false))
-      itemRects_[i] = {-1e30f, -1e30f, 1e30f, 1e30f};  // reaches behind the camera: anywhere
+  bool sameItems = rectsValid_ && rectsWidth_ == width && rectsHeight_ == height &&
+                   rectsFrom_.size() == items.size() &&
+                   std::equal(std::begin(viewProjection.m), std::end(viewProjection.m), rectsView_.m);
+  for (size_t i = 0; sameItems && i < items.size(); ++i) {
+    const DrawItem& d = items[i];
+    sameItems = rectsFrom_[i] == ItemBox{d.boundsMin, d.boundsMax, d.isStatic && !d.transparent};
+  }
+  if (!sameItems) {
+    itemRects_.clear();
+    rectsFrom_.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+      const DrawItem& d = items[i];
+      rectsFrom_[i] = {d.boundsMin, d.boundsMax, d.isStatic && !d.transparent};
+      if (!rectsFrom_[i].under) continue;
+      PixelRect r = empty;
+      if (!boxToPixels(d.boundsMin, d.boundsMax, r, false))
+        r = {-1e30f, -1e30f, 1e30f, 1e30f};  // reaches behind the camera: anywhere
+      itemRects_.push_back({static_cast<uint32_t>(i), r});
+    }
+    rectsView_ = viewProjection;
+    rectsWidth_ = width;
+    rectsHeight_ = height;
+    rectsValid_ = true;
+  }
   auto key = [&](uint32_t i) {
     const DrawItem& d = items[i];
     return std::make_tuple(d.mesh, d.texture, d.unlit, d.smoothness, isMirrored(d));
   };
   for (const PixelRect& r : rects_) {
     under_.clear();
-    for (uint32_t i = 0; i < items.size(); ++i)
-      if (items[i].isStatic && !items[i].transparent && overlap(itemRects_[i], r)) under_.push_back(i);
+    for (const ItemRect& item : itemRects_)
+      if (overlap(item.rect, r)) under_.push_back(item.index);
     if (under_.empty()) continue;
     std::sort(under_.begin(), under_.end(), [&](uint32_t a, uint32_t b) { return key(a) < key(b); });
     Patch patch{static_cast<int>(r[0]),        static_cast<int>(r[1]), static_cast<int>(r[2] - r[0]),

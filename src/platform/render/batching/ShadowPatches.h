@@ -36,7 +36,22 @@ class ShadowPatches {
   std::vector<DrawGroup> groups_;
   std::vector<InstanceData> instances_;
   std::vector<PixelRect> rects_;
-  std::vector<PixelRect> itemRects_;  // per item
+  struct ItemRect {
+    uint32_t index;  // in the items
+    PixelRect rect;
+  };
+  std::vector<ItemRect> itemRects_;  // the static, opaque items, in order
+  // What itemRects_ were worked out from: the static objects stand still from frame to frame,
+  // so their rectangles are projected again only when the view or one of their boxes changes.
+  struct ItemBox {
+    Vector3 lo, hi;
+    bool under = false;  // static and opaque: shaded again under a patch
+    bool operator==(const ItemBox&) const = default;
+  };
+  std::vector<ItemBox> rectsFrom_;
+  Matrix4 rectsView_;
+  int rectsWidth_ = 0, rectsHeight_ = 0;
+  bool rectsValid_ = false;
   std::vector<uint32_t> under_;
 };
 

@@ -224,6 +224,10 @@ std::string GpuRenderer::takeNotice() {
   return std::exchange(state_->notice, {});
 }
 
+std::string GpuRenderer::takeFailure() {
+  return state_->programs.takeFailure();
+}
+
 void GpuRenderer::State::prepareInstances(const FrameScene& scene, const FrameCamera* mainCamera) {
   for (const DrawItem& d : scene.items) {
     assert(d.mesh && !d.mesh->vertices().empty());
@@ -418,16 +422,17 @@ void GpuRenderer::State::spritePass(const FrameScene& scene, const CameraView& v
   sprites.build(scene, *view.camera);
   if (!sprites.vertices().empty()) {
     spriteBuffer.upload(sprites.vertices());
-    glUseProgram(programs.sprite);
-    glUniformMatrix4fv(programs.spriteViewProjection, 1, GL_FALSE, view.viewProjection.m);
-    glUniform1i(programs.spriteTexture, 0);
+    const SpriteProgram& program = programs.sprite();
+    glUseProgram(program.id);
+    glUniformMatrix4fv(program.viewProjection, 1, GL_FALSE, view.viewProjection.m);
+    glUniform1i(program.texture, 0);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glBindVertexArray(spriteVao);
     for (const SpriteBatch& b : sprites.batches()) {
-      glUniform1i(programs.spriteShape, static_cast<GLint>(b.shape));
+      glUniform1i(program.shape, static_cast<GLint>(b.shape));
       glBindTexture(GL_TEXTURE_2D, assets.texture(b.texture));
       glDrawArrays(GL_TRIANGLES, b.first, b.count);
       ++stats.drawCalls;
@@ -505,8 +510,9 @@ const ShadowMap* GpuRenderer::State::drawShadows(const FrameScene& scene, const 
   glDepthFunc(GL_LESS);
   glDisable(GL_CULL_FACE);
   glPolygonOffset(1.5f, 2.0f);
-  glUseProgram(programs.depth);
-  glUniformMatrix4fv(programs.depthViewProjection, 1, GL_FALSE, lightViewProjection.m);
+  const DepthProgram& depthProgram = programs.depth();
+  glUseProgram(depthProgram.id);
+  glUniformMatrix4fv(depthProgram.viewProjection, 1, GL_FALSE, lightViewProjection.m);
 
   if (redrawStatic) {
     glBindFramebuffer(GL_FRAMEBUFFER, staticShadow.framebuffer());
@@ -537,7 +543,11 @@ const ShadowMap* GpuRenderer::State::drawShadows(const FrameScene& scene, const 
 
 void GpuRenderer::State::setLitUniforms(const CameraView& view, const FrameShadow& shadow) {
   const ViewLighting& l = view.lighting;
+  // Only the variants this frame draws with: the others are not even built until needed.
+  bool used[2] = {false, false};
+  for (const DrawGroup& g : batches.groups()) used[g.texture ? 1 : 0] = true;
   for (bool textured : {false, true}) {
+    if (!used[textured ? 1 : 0]) continue;
     const LitProgram& p = programs.lit(textured, l.shadow);
     glUseProgram(p.id);
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, view.viewProjection.m);
@@ -605,9 +615,10 @@ void GpuRenderer::drawOverlay(const std::vector<OverlayQuad>& quads, const Rende
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
   glViewport(0, 0, target.width, target.height);
   s.overlayBuffer.upload(s.overlay.vertices());
-  glUseProgram(s.programs.overlay);
-  glUniform2f(s.programs.overlayScreen, static_cast<float>(target.width), static_cast<float>(target.height));
-  glUniform1i(s.programs.overlayTexture, 0);
+  const OverlayProgram& program = s.programs.overlay();
+  glUseProgram(program.id);
+  glUniform2f(program.screen, static_cast<float>(target.width), static_cast<float>(target.height));
+  glUniform1i(program.texture, 0);
   glActiveTexture(GL_TEXTURE0);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);

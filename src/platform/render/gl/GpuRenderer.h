@@ -34,6 +34,9 @@ class GpuRenderer {
   void collectGarbage();
   // What the renderer changed in how it draws since the last call (for the log), or empty.
   std::string takeNotice();
+  // The shader programs that would not build since the last call (their draws leave nothing),
+  // or empty.
+  std::string takeFailure();
 
   struct State;
 

@@ -2,6 +2,8 @@
 
 #include "platform/render/gl/ShaderSources.h"
 
+#include <utility>
+
 namespace barn {
 
 namespace {
@@ -72,30 +74,69 @@ bool buildLit(LitProgram& p, bool textured, LitShadow shadow, std::string* error
 
 }  // namespace
 
+void ShaderPrograms::noteFailure(const std::string& error) {
+  if (!failure_.empty()) failure_ += "; ";
+  failure_ += error;
+}
+
 ShaderPrograms::~ShaderPrograms() {
   for (auto& variants : lit_)
     for (LitProgram& p : variants)
       if (p.id) glDeleteProgram(p.id);
-  for (GLuint p : {depth, sprite, overlay})
+  for (GLuint p : {depth_.id, sprite_.id, overlay_.id})
     if (p) glDeleteProgram(p);
 }
 
 bool ShaderPrograms::build(std::string* error) {
-  for (int textured = 0; textured < 2; ++textured)
-    for (int shadow = 0; shadow < kLitShadowVariants; ++shadow)
-      if (!buildLit(lit_[textured][shadow], textured != 0, static_cast<LitShadow>(shadow), error))
-        return false;
-  depth = link(depthShaderSource(), error);
-  sprite = depth ? link(spriteShaderSource(), error) : 0;
-  overlay = sprite ? link(overlayShaderSource(), error) : 0;
-  if (!overlay) return false;
-  depthViewProjection = glGetUniformLocation(depth, "uViewProjection");
-  spriteViewProjection = glGetUniformLocation(sprite, "uViewProjection");
-  spriteTexture = glGetUniformLocation(sprite, "uTexture");
-  spriteShape = glGetUniformLocation(sprite, "uShape");
-  overlayScreen = glGetUniformLocation(overlay, "uScreen");
-  overlayTexture = glGetUniformLocation(overlay, "uTexture");
+  overlay_.id = link(overlayShaderSource(), error);
+  if (!overlay_.id) return false;
+  overlay_.screen = glGetUniformLocation(overlay_.id, "uScreen");
+  overlay_.texture = glGetUniformLocation(overlay_.id, "uTexture");
   return true;
+}
+
+const LitProgram& ShaderPrograms::lit(bool textured, LitShadow shadow) {
+  LitProgram& p = lit_[textured ? 1 : 0][static_cast<int>(shadow)];
+  bool& tried = litTried_[textured ? 1 : 0][static_cast<int>(shadow)];
+  if (!tried) {
+    tried = true;
+    std::string error;
+    if (!buildLit(p, textured, shadow, &error)) noteFailure(error);
+  }
+  return p;
+}
+
+const DepthProgram& ShaderPrograms::depth() {
+  if (!depthTried_) {
+    depthTried_ = true;
+    std::string error;
+    depth_.id = link(depthShaderSource(), &error);
+    if (depth_.id)
+      depth_.viewProjection = glGetUniformLocation(depth_.id, "uViewProjection");
+    else
+      noteFailure(error);
+  }
+  return depth_;
+}
+
+const SpriteProgram& ShaderPrograms::sprite() {
+  if (!spriteTried_) {
+    spriteTried_ = true;
+    std::string error;
+    sprite_.id = link(spriteShaderSource(), &error);
+    if (sprite_.id) {
+      sprite_.viewProjection = glGetUniformLocation(sprite_.id, "uViewProjection");
+      sprite_.texture = glGetUniformLocation(sprite_.id, "uTexture");
+      sprite_.shape = glGetUniformLocation(sprite_.id, "uShape");
+    } else {
+      noteFailure(error);
+    }
+  }
+  return sprite_;
+}
+
+std::string ShaderPrograms::takeFailure() {
+  return std::exchange(failure_, {});
 }
 
 }  // namespace barn

@@ -16,7 +16,24 @@ struct LitProgram {
         shadowStep = -1, shadowBias = -1, unlit = -1, smoothness = -1;
 };
 
-// Every shader program the renderer draws with, compiled and linked once per context.
+struct DepthProgram {
+  GLuint id = 0;
+  GLint viewProjection = -1;
+};
+
+struct SpriteProgram {
+  GLuint id = 0;
+  GLint viewProjection = -1, texture = -1, shape = -1;
+};
+
+struct OverlayProgram {
+  GLuint id = 0;
+  GLint screen = -1, texture = -1;
+};
+
+// Every shader program the renderer draws with, each compiled and linked the first time a frame
+// needs it: a software rasteriser spends tens of milliseconds and megabytes on each, and a
+// scene with only an interface (the logo, the menus' overlays) needs one or two of the nine.
 class ShaderPrograms {
  public:
   ShaderPrograms() = default;
@@ -25,20 +42,31 @@ class ShaderPrograms {
   // Deletes the programs (their context must be current).
   ~ShaderPrograms();
 
-  // False with the compiler's or linker's message.
+  // Builds the interface's program, which every frame with an overlay draws with, so that a
+  // context that cannot run the shaders is found at once. False with the compiler's or
+  // linker's message.
   bool build(std::string* error);
 
-  const LitProgram& lit(bool textured, LitShadow shadow) const {
-    return lit_[textured ? 1 : 0][static_cast<int>(shadow)];
-  }
+  // The program, built now if this is its first use. One that does not build has id 0 (draws
+  // with it leave nothing) and its message waits in takeFailure().
+  const LitProgram& lit(bool textured, LitShadow shadow);
+  const DepthProgram& depth();
+  const SpriteProgram& sprite();
+  const OverlayProgram& overlay() const { return overlay_; }
 
-  GLuint depth = 0, sprite = 0, overlay = 0;
-  GLint depthViewProjection = -1;
-  GLint spriteViewProjection = -1, spriteTexture = -1, spriteShape = -1;
-  GLint overlayScreen = -1, overlayTexture = -1;
+  // The messages of the programs that failed to build since the last call, or empty.
+  std::string takeFailure();
 
  private:
+  void noteFailure(const std::string& error);
+
   LitProgram lit_[2][kLitShadowVariants];
+  bool litTried_[2][kLitShadowVariants] = {};
+  DepthProgram depth_;
+  SpriteProgram sprite_;
+  OverlayProgram overlay_;
+  bool depthTried_ = false, spriteTried_ = false;
+  std::string failure_;
 };
 
 }  // namespace barn
