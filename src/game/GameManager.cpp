@@ -47,6 +47,7 @@ void GameManager::reflect(TypeBuilder<GameManager>& type) {
   type.field("setValorVibration", &GameManager::setValorVibration)
       .field("lastLevel", &GameManager::lastLevel)
       .field("lastLevelGame", &GameManager::lastLevelGame)
+      .field("levelLabel", &GameManager::levelLabel)
       .field("intSubFases", &GameManager::intSubFases)
       .field("actualLevel", &GameManager::actualLevel)
       .field("verificationActiveCoin", &GameManager::verificationActiveCoin)
@@ -139,7 +140,7 @@ void GameManager::onStart() {
   }
   if (UIManager* hud = UIManager::instance.get()) {
     if (hud->markToggleAnim) hud->markToggleAnim->play(fmt::format("BGToggleSubFasesIdle{}", intSubFases));
-    setLabel(hud->txLevel, fmt::format("Level {}", actualLevel));
+    setLabel(hud->txLevel, levelLabel.empty() ? fmt::format("Level {}", actualLevel) : levelLabel);
   }
   StartVibrationValor();
   StartBaterry();

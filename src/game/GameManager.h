@@ -31,6 +31,9 @@ class GameManager : public Component {
   int32_t valorVibration = 0;
   bool lastLevel = false;
   bool lastLevelGame = false;
+  // The HUD's level label in a scene outside the numbered levels (the challenge); empty: "Level "
+  // and the level number.
+  std::string levelLabel;
   uint8_t intSubFases = 1;  // 1 = A, 2 = B, 3 = C
   int32_t actualLevel = 1;
   bool verificationActiveCoin = false;

@@ -128,6 +128,28 @@ TEST_F(MenuAudioTest, TheShopTuneAndBack) {
   EXPECT_EQ(music.playingClip(), sound().acMenuMusic);
 }
 
+// The menu's bag opens the skins screen to its own tune; leaving it by the cross or by choosing
+// a skin brings the menu tune back 2.5 s later.
+TEST_F(MenuAudioTest, TheSkinsScreenPlaysTheShopTune) {
+  for (const char* leave : {"SkinSelect/Window/Close", "SkinSelect/Window/Select"}) {
+    SCOPED_TRACE(leave);
+    ASSERT_TRUE(engine.loadSceneNow("Menu"));
+    run(3.0f);
+    AudioSource& music = source("Music");
+    ASSERT_EQ(music.playingClip(), sound().acMenuMusic);
+    tap("Menu/SkinsButton");
+    run(0.6f);
+    EXPECT_EQ(music.phase(), AudioSource::Phase::Playing);
+    EXPECT_EQ(music.playingClip(), sound().musicLoja);
+    tap(leave);
+    run(1.0f);
+    EXPECT_EQ(music.phase(), AudioSource::Phase::Waiting);
+    run(2.0f);
+    EXPECT_EQ(music.phase(), AudioSource::Phase::Playing);
+    EXPECT_EQ(music.playingClip(), sound().acMenuMusic);
+  }
+}
+
 // Back in the menu from a level, the levels' music waits under the menu's tune, and goes on in
 // the next level.
 TEST_F(MenuAudioTest, TheLevelsMusicWaitsWhileTheMenuIsOpen) {

@@ -69,6 +69,16 @@ TEST_F(LevelFlowTest, StartSetsUpTheHudAndTheLevelState) {
   EXPECT_EQ(hud().markToggleAnim->currentState(), "BGToggleSubFaseEnd2");
 }
 
+// The challenge is no numbered level: its bar names it instead of the level it borrows its
+// numbers from.
+TEST_F(LevelFlowTest, TheChallengeShowsItsOwnLabel) {
+  ASSERT_TRUE(engine.loadSceneNow("FasesAdventure - 1"));
+  run(1.0f);
+  EXPECT_EQ(hud().txLevel->text, "Desafio 1");
+  load("5C");
+  EXPECT_EQ(hud().txLevel->text, "Level 5");
+}
+
 TEST_F(LevelFlowTest, PausingHoldsTheSlidingAnimalAndResumingPushesItOn) {
   GameManager& manager = load("1A");
   keys.keys.push_back(levelSolution("1A").front());

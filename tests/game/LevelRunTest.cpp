@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -217,6 +218,23 @@ const std::vector<DeviceRun>& deviceRuns() {
   return runs;
 }
 
+// The challenge: blades fly faster than in level 5 across its longer way; the saw guards the
+// top coins, off the way.
+const std::vector<DeviceRun>& namedLevelRuns() {
+  static const std::vector<DeviceRun> runs{
+      DeviceRun{"FasesAdventure - 1",
+                {{"Right", {}},
+                 {"Up", {{"Cannon 2", 7.3f, 4, 0.4f}}},
+                 {"Left", {}},
+                 {"Up", {}},
+                 {"Right", {}},
+                 {"Up", {}},
+                 {"Left", {}},
+                 {"Up", {}}}},
+  };
+  return runs;
+}
+
 // The device level that the end-of-levels tests mark as the last one.
 const DeviceRun& endMarksRun() {
   return deviceRuns().back();
@@ -324,7 +342,7 @@ class LevelRunTest : public ::testing::Test {
   // Plays the loaded level scene along `plan`.
   void playDeviceRun(const DeviceRun& plan) {
     const std::string level = plan.level;
-    ASSERT_EQ(engine.activeScene().name(), "FasesOficiais - " + level);
+    ASSERT_EQ(engine.activeScene().name(), levels::levelSceneName(level));
     run(1.0f);  // the loading screen lifts
     std::vector<std::string> keys;
     for (const TimedSwipe& swipe : plan.swipes) keys.push_back(swipe.key);
@@ -390,7 +408,7 @@ class DeviceLevelRunTest : public LevelRunTest,
 
 TEST_P(DeviceLevelRunTest, TheShortestWayWinsWhenTheSwipesWaitForTheDevices) {
   const auto& [plan, hard] = GetParam();
-  ASSERT_TRUE(engine.loadSceneNow("FasesOficiais - " + std::string(plan.level)));
+  ASSERT_TRUE(engine.loadSceneNow(levels::levelSceneName(plan.level)));
   JsonLoad::instance->valores.dificuty = hard ? 1 : 0;  // read by the devices on their first frame
   playDeviceRun(plan);
 }
@@ -400,6 +418,15 @@ INSTANTIATE_TEST_SUITE_P(Levels, DeviceLevelRunTest,
                          [](const ::testing::TestParamInfo<std::tuple<DeviceRun, bool>>& run) {
                            return "Level" + std::string(std::get<0>(run.param).level) +
                                   (std::get<1>(run.param) ? "Hard" : "Normal");
+                         });
+
+INSTANTIATE_TEST_SUITE_P(NamedLevels, DeviceLevelRunTest,
+                         ::testing::Combine(::testing::ValuesIn(namedLevelRuns()), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<DeviceRun, bool>>& run) {
+                           std::string name;
+                           for (char c : std::string(std::get<0>(run.param).level))
+                             if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                           return name + (std::get<1>(run.param) ? "Hard" : "Normal");
                          });
 
 // The number of the level after the last one the build list holds.

@@ -4,12 +4,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "ads/AdBannerStrip.h"
 #include "game/GameManager.h"
+#include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/runtime/Engine.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UiSystem.h"
 #include "player/PlayerControl.h"
+#include "support/ControlTaps.h"
 #include "support/HeadlessGame.h"
 #include "support/LevelSolutions.h"
 #include "support/ScriptedPlayer.h"
@@ -271,6 +274,54 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldState{"Won", [](HudPlayTest& fixture) { fixture.playSolution("1A"); }},
                       HeldState{"Dead", [](HudPlayTest&) { PlayerControl::instance->DeathPlayer(0); }}),
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
+
+struct ScreenCase {
+  const char* name;
+  Screen screen;
+};
+
+class BannerLayoutTest : public HudPlayTest, public ::testing::WithParamInterface<ScreenCase> {};
+
+// With the banner on screen, the bar's controls stay clear of its strip, so the banner's own
+// button and the restart button never lie under one another.
+TEST_P(BannerLayoutTest, TheBottomControlsStayAboveTheBanner) {
+  engine.screen() = GetParam().screen;
+  load("1A");
+  auto& network = static_cast<SimulatedAdNetwork&>(*engine.system<AdsClient>());
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(network.waitUntilIdle(5.0f)) << "the ad network did not answer";
+    run(0.1f);
+  }
+  AdBannerStrip* banner = engine.findComponent<AdBannerStrip>();
+  ASSERT_TRUE(banner && banner->goStrip && banner->goStrip->activeInHierarchy()) << "no banner on screen";
+  const UiNode* strip = UiSystem::layout(engine).find(*banner->goStrip);
+  ASSERT_TRUE(strip);
+  const Rect stripRect = strip->placement.screen;
+  EXPECT_GT(stripRect.height, 0);
+  int controls = 0;
+  for (const auto& control : dumpControls(engine)) {
+    const std::string path = control["path"];
+    if (path.find("HUD/InGame/") == std::string::npos || !control.value("active", false)) continue;
+    ++controls;
+    const auto& r = control["rect"];
+    const Rect rect{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+    EXPECT_FALSE(overlap(rect, stripRect)) << path << " lies over the banner";
+  }
+  EXPECT_GT(controls, 0) << "no bar controls found";
+  // The restart button still answers a tap.
+  const Vector3 start = pigAt();
+  player.keys.push_back("Up");
+  run(1.5f);
+  ASSERT_GT((pigAt() - start).length(), 0.5f);
+  tap("InGame/Restart");
+  run(1.5f);
+  EXPECT_LT((pigAt() - start).length(), 1e-3f) << "the restart button did not restart the level";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BannerLayoutTest,
+                         ::testing::Values(ScreenCase{"Reference540x960", {540, 960, 1}},
+                                           ScreenCase{"Phone390x844AtTwice", {780, 1688, 2}}),
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 }  // namespace
 }  // namespace barn

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -73,6 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadSource{"NoStageLetter", "12", source({"###", "#S#", "###"}), "not a level name"},
         BadSource{"PathInName", "../1A", source({"###", "#S#", "###"}), "not a level name"},
         BadSource{"LeadingZero", "01A", source({"###", "#S#", "###"}), "not a level name"},
+        BadSource{"UnknownNamedLevel", "FaseOutro", source({"###", "#S#", "###"}), "not a level name"},
+        BadSource{"NamedLevelWithAPath", "../FaseIntro", source({"###", "#S#", "###"}), "not a level name"},
         BadSource{"PortalMissingFromTheLegendLine", "9A",
                   "legend: #=cinza50 S=start .=branco\n####\n#S1#\n#.1#\n####\n",
                   "9A:3: column 3: '1' is missing from the legend line"},
@@ -101,6 +104,20 @@ TEST(LevelTextTest, CoinCapacityFollowsTheSubStage) {
   EXPECT_EQ(coinCapacity("7B"), 12);
   EXPECT_EQ(coinCapacity("12C"), 20);
   EXPECT_EQ(coinCapacity("3D"), 0);
+  // The named levels hold the coins of the sub-stage their scenes play as.
+  EXPECT_EQ(coinCapacity("FaseIntro"), 8);
+  EXPECT_EQ(coinCapacity("FasesAdventure - 1"), 20);
+  EXPECT_EQ(coinCapacity("FasesAdventure - 2"), 0);
+}
+
+TEST(LevelTextTest, NamedLevelsReadLikeNumberedOnesAndKeepTheirScenes) {
+  std::string error;
+  auto parsed = parseLevelText(source({"###", "#S#", "###"}), "FaseIntro", &error);
+  ASSERT_TRUE(parsed) << error;
+  EXPECT_EQ(parsed->name, "FaseIntro");
+  EXPECT_EQ(levelSceneName("FaseIntro"), "FaseIntro");
+  EXPECT_EQ(levelSceneName("FasesAdventure - 1"), "FasesAdventure - 1");
+  EXPECT_EQ(levelSceneName("12B"), "FasesOficiais - 12B");
 }
 
 // --- Devices ------------------------------------------------------------------------------
@@ -461,6 +478,10 @@ INSTANTIATE_TEST_SUITE_P(
             "OpenBorder", {{{8, 6}, '-'}}, "1A", "do not close the level: the animal's area reaches (8, 6)"},
         Breakage{"FloorAtTheEdge", {{{4, 12}, '.'}}, "1A", "reaches (4, -1)"},
         Breakage{"NoSpikes", {{{1, 10}, '.'}}, "1A", "no spikes"},
+        // The challenge keeps the rules of the numbered levels; the tutorial may not kill.
+        Breakage{"NoSpikesInTheChallenge", {{{1, 10}, '.'}}, "FasesAdventure - 1", "no spikes"},
+        Breakage{"SpikesInTheTutorial", {}, "FaseIntro", "must be harmless, but something on it kills"},
+        Breakage{"TrapInTheTutorial", {{{1, 10}, '.'}, {{1, 9}, 't'}}, "FaseIntro", "must be harmless"},
         Breakage{"SpikesWalledIn",
                  {{{1, 10}, '#'}, {{1, 11}, 'x'}, {{2, 11}, '#'}},
                  "1A",
@@ -529,6 +550,27 @@ std::vector<std::string> shippedLevelNames() {
   return names;
 }
 const std::vector<std::string> kShippedLevels = shippedLevelNames();
+// The named levels whose sources are there, and the levels of both kinds.
+std::vector<std::string> namedLevelNames() {
+  std::vector<std::string> names;
+  for (const NamedLevel& level : namedLevels())
+    if (std::filesystem::exists(std::filesystem::path(BARNSLIDE_LEVEL_SOURCES) /
+                                (std::string(level.name) + ".txt")))
+      names.emplace_back(level.name);
+  return names;
+}
+std::vector<std::string> everyLevelName() {
+  std::vector<std::string> names = kShippedLevels;
+  for (std::string& name : namedLevelNames()) names.push_back(std::move(name));
+  return names;
+}
+// A test name for a level name: its letters and digits ("FasesAdventure - 1" -> "FasesAdventure1").
+std::string testNameOf(const std::string& level) {
+  std::string name;
+  for (char c : level)
+    if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+  return name;
+}
 
 std::vector<uint8_t> readBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -587,14 +629,14 @@ TEST_P(ShippedLevelTest, ImageMatchesItsSourceAndTheLevelPlays) {
   EXPECT_EQ(info.value("minMoves", -1), analysis.minMoves);
 
   // Its scene places the devices of the source.
-  const std::string scene = readText(std::filesystem::path(BARNSLIDE_CONTENT_DIR) / "scenes" /
-                                     ("FasesOficiais - " + name + ".json"));
+  const std::string scene =
+      readText(std::filesystem::path(BARNSLIDE_CONTENT_DIR) / "scenes" / (levelSceneName(name) + ".json"));
   ASSERT_FALSE(scene.empty());
   EXPECT_EQ(joined(sceneDeviceProblems(*d, scene)), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelTest, ::testing::ValuesIn(kShippedLevels),
-                         [](const auto& testInfo) { return "Level" + testInfo.param; });
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelTest, ::testing::ValuesIn(everyLevelName()),
+                         [](const auto& testInfo) { return "Level" + testNameOf(testInfo.param); });
 
 TEST(ShippedLevelsTest, GetHarderFromTheFirstToTheLast) {
   std::vector<int> moves;

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/GameManager.h"
 #include "persistence/SOLogoHoofrun.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
+#include "support/LevelSolutions.h"
 #include "support/MenuFixture.h"
 #include "ui/FaseChalTutorial.h"
 #include "ui/HQAnimFather.h"
@@ -107,6 +109,24 @@ TEST_F(ComicTutorialTest, TheTutorialsTwoStepsThenTheGoal) {
   tap("Tutorial/Chooser/Card/Play");
   run(0.2f);
   EXPECT_EQ(scene(), "FasesOficiais - 1A");
+}
+
+// The tutorial level is built from a source of its own: the animal starts on its start cell,
+// the tutorial's goal stands on its goal cell, and the shortest way there is what the hints
+// teach: up, then sideways, then up.
+TEST_F(ComicTutorialTest, TheTutorialLevelFollowsItsOwnSource) {
+  auto design = shippedLevelDesign("FaseIntro");
+  ASSERT_TRUE(design);
+  openIntro();
+  const Vector3 pig = at("Player").transform().position();
+  EXPECT_FLOAT_EQ(pig.x, static_cast<float>(design->start.x));
+  EXPECT_FLOAT_EQ(pig.z, static_cast<float>(design->start.y));
+  const auto goals = design->cellsOf(levels::Tile::Goal);
+  ASSERT_EQ(goals.size(), 1u);
+  const Vector3 goal = at("Tutorial Goal").transform().position();
+  EXPECT_FLOAT_EQ(goal.x, static_cast<float>(goals[0].x));
+  EXPECT_FLOAT_EQ(goal.z, static_cast<float>(goals[0].y));
+  EXPECT_EQ(levelSolution("FaseIntro"), (std::vector<std::string>{"Up", "Left", "Up"}));
 }
 
 // Only the animal reaches the tutorial's goal, and only once.

@@ -173,7 +173,26 @@ bool isLevelName(std::string_view name) {
   return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+const std::array<NamedLevel, 2>& namedLevels() {
+  static const std::array<NamedLevel, 2> levels{{
+      {"FaseIntro", 8, true},
+      {"FasesAdventure - 1", 20, false},
+  }};
+  return levels;
+}
+
+const NamedLevel* namedLevel(std::string_view name) {
+  for (const NamedLevel& level : namedLevels())
+    if (name == level.name) return &level;
+  return nullptr;
+}
+
+std::string levelSceneName(const std::string& name) {
+  return namedLevel(name) ? name : "FasesOficiais - " + name;
+}
+
 int coinCapacity(std::string_view levelName) {
+  if (const NamedLevel* named = namedLevel(levelName)) return named->coinCapacity;
   if (!isLevelName(levelName)) return 0;
   switch (levelName.back()) {
     case 'A':
@@ -250,8 +269,10 @@ std::vector<std::string_view> splitLines(std::string_view text) {
 std::optional<LevelDesign> parseLevelText(std::string_view text, const std::string& name,
                                           std::string* error) {
   auto where = [&](size_t line) { return name + ":" + std::to_string(line) + ": "; };
-  if (!isLevelName(name)) {
-    fail(error, "\"" + name + "\" is not a level name (a level number and A, B or C, like \"2B\")");
+  if (!isLevelName(name) && !namedLevel(name)) {
+    fail(error, "\"" + name +
+                    "\" is not a level name (a level number and A, B or C, like \"2B\", or \"FaseIntro\" or "
+                    "\"FasesAdventure - 1\")");
     return std::nullopt;
   }
   std::vector<std::string_view> lines = splitLines(text);
@@ -625,10 +646,15 @@ std::vector<std::string> designProblems(const LevelDesign& design, const LevelAn
   for (const std::string& problem : portalProblems(design)) problems.push_back(problem);
   if (design.count(Tile::Floor) == 0) problems.push_back("the level has no floor");
   if (design.count(Tile::Wall) == 0) problems.push_back("the level has no walls");
-  if (design.count(Tile::Spikes) == 0 && !hasDeviceHazards(design))
+  const NamedLevel* named = namedLevel(design.name);
+  if (named && named->harmless) {
+    if (design.count(Tile::Spikes) > 0 || hasDeviceHazards(design) || analysis.deadlyMoves > 0)
+      problems.push_back("the level must be harmless, but something on it kills");
+  } else if (design.count(Tile::Spikes) == 0 && !hasDeviceHazards(design)) {
     problems.push_back("the level has no spikes");
-  else if (analysis.deadlyMoves == 0)
+  } else if (analysis.deadlyMoves == 0) {
     problems.push_back("no swipe ever runs onto the spikes");
+  }
   for (std::string& problem : trapAndWaterProblems(design)) problems.push_back(std::move(problem));
   int goals = goalRegions(design);
   // The boss level's mud opens its escape fence instead of winning: its way out is the final

@@ -109,7 +109,7 @@ struct PlacedDevice {
 };
 
 struct LevelDesign {
-  std::string name;  // "1A" … : level number and sub-stage letter
+  std::string name;  // "1A" … : level number and sub-stage letter, or a named level
   int width = 0;
   int height = 0;
   std::vector<Tile> tiles;  // row 0 at the bottom; a device's cell is floor
@@ -142,12 +142,27 @@ struct LevelDesign {
 
 // Level names are a level number and a sub-stage letter: "1A", "12C".
 bool isLevelName(std::string_view name);
-// The sub-stage's coin array size (A 8, B 12, C 20); 0 for a name that is not a level name.
+
+// The levels outside the numbered ones, each played in a scene of its own name: the story's
+// swipe tutorial and the challenge. Their sources and images carry that name.
+struct NamedLevel {
+  const char* name;
+  int coinCapacity;  // the coin array of the sub-stage its scene is played as
+  bool harmless;     // nothing may kill there: a death would start the story's comic again
+};
+const std::array<NamedLevel, 2>& namedLevels();
+// The named level called `name`, or nullptr.
+const NamedLevel* namedLevel(std::string_view name);
+// The scene that plays a level: "FasesOficiais - 2B" for "2B", a named level's own scene.
+std::string levelSceneName(const std::string& name);
+
+// The sub-stage's coin array size (A 8, B 12, C 20; a named level's own); 0 for a name that is
+// neither a level name nor a named level.
 int coinCapacity(std::string_view levelName);
 
-// Reads a text source: the legend line, then one line per row, top row first, one character
-// per cell, every row the same length, exactly one start. The legend line may list only some of
-// the legend (a source written before later devices came, or listing what it uses), but each
+// Reads a text source (named by a level name or a named level): the legend line, then one line per row, top
+// row first, one character per cell, every row the same length, exactly one start. The legend line may list
+// only some of the legend (a source written before later devices came, or listing what it uses), but each
 // entry it lists must agree with the legend and it must list every character its rows use.
 // Returns nothing and a reason (with the line and column) for a source that breaks any of these.
 std::optional<LevelDesign> parseLevelText(std::string_view text, const std::string& name, std::string* error);

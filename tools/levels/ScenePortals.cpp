@@ -147,7 +147,7 @@ std::optional<LevelDesign> loadLevel(const std::filesystem::path& sources,
   }
   std::optional<LevelDesign> design = parseLevelText(text, name, error);
   std::string scene;
-  if (design && readText(scenes / ("FasesOficiais - " + name + ".json"), scene))
+  if (design && readText(scenes / (levelSceneName(name) + ".json"), scene))
     takeScenePortalExits(*design, scene);
   return design;
 }

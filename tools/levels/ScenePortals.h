@@ -28,7 +28,7 @@ std::vector<std::string> scenePortalProblems(const LevelDesign& design, std::str
 std::vector<std::string> portalProblems(const LevelDesign& design);
 
 // A shipped level as the tools read it: the source `<sources>/<name>.txt`, with the portal exits
-// of its scene `<scenes>/FasesOficiais - <name>.json` when there is one.
+// of its scene `<scenes>/<levelSceneName(name)>.json` when there is one.
 std::optional<LevelDesign> loadLevel(const std::filesystem::path& sources,
                                      const std::filesystem::path& scenes, const std::string& name,
                                      std::string* error);

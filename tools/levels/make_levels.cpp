@@ -4,8 +4,9 @@
 //
 //   barnslide_levels [--check] [--show] [SOURCES_DIR [OUTPUT_DIR]]
 //
-// Each level's scene (content/scenes/FasesOficiais - <name>.json, next to OUTPUT_DIR) must place
-// the devices of its source where the source puts them.
+// Each level's scene (content/scenes/FasesOficiais - <name>.json next to OUTPUT_DIR, or a named
+// level's own scene, "FaseIntro.json") must place the devices of its source where the source puts
+// them.
 //
 // --check solves and reports without writing anything; --show draws each level with the
 // resting cells the animal can reach ('o', or '!' where the goal is lost).
@@ -128,7 +129,7 @@ int main(int argc, char** argv) {
     }
     // The scene that places the level's devices must agree with the source; it also says which
     // way each portal sends its arrivals, which the solver needs.
-    fs::path scene = output.parent_path() / "scenes" / ("FasesOficiais - " + name + ".json");
+    fs::path scene = output.parent_path() / "scenes" / (levelSceneName(name) + ".json");
     std::string sceneText;
     const bool haveScene = readText(scene, sceneText);
     if (haveScene) takeScenePortalExits(*design, sceneText);
