@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Ref.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Transform.h"
@@ -18,6 +19,7 @@ class Scene;
 class SceneObject : public Tracked {
  public:
   ~SceneObject() override;
+  BARN_POOLED_ALLOCATION
 
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
