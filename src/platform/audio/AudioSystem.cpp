@@ -9,6 +9,7 @@
 #include <AL/alc.h>
 #ifndef __EMSCRIPTEN__
 #include <AL/alext.h>  // the loopback device the recorder mixes into
+#include <AL/efx.h>    // the count of effect sends a voice has
 #endif
 
 #include "platform/audio/AudioClip.h"
@@ -89,7 +90,14 @@ void AudioSystem::openDevice() {
                   : "no sound device could be opened");
     return;
   }
-  device->context = alcCreateContext(device->device, nullptr);
+  // The game sends nothing to effect slots: without sends each of OpenAL's voices is smaller
+  // (about a megabyte less for the mixer's 256).
+#ifdef ALC_MAX_AUXILIARY_SENDS
+  const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+#else
+  const ALCint* attributes = nullptr;
+#endif
+  device->context = alcCreateContext(device->device, attributes);
   if (!device->context) {
     device_ = std::move(device);
     goSilent("the sound device would not start mixing");
