@@ -198,10 +198,10 @@ TEST_F(LevelBuildTest, CellsKeepTheirWorldPlacesUnderAMovedTurnedOrScaledWorld) 
   image.fill(bytes(255, 255, 255));
   for (const Placement& placement : placements) {
     auto scene = std::make_unique<Scene>(engine, "Level");
-    Transform& placed = scene->createObject("World").transform();
-    placed.setLocalPosition(placement.position);
-    placed.setLocalRotation(placement.rotation);
-    placed.setLocalScale(placement.scale);
+    Transform& worldPlace = scene->createObject("World").transform();
+    worldPlace.setLocalPosition(placement.position);
+    worldPlace.setLocalRotation(placement.rotation);
+    worldPlace.setLocalScale(placement.scale);
     LevelLoader& built = scene->createObject("Level Loader").addComponent<LevelLoader>();
     for (const auto& entry : LevelLoader::palette()) built.*entry.slot = loader.*entry.slot;
     built.nullreference = loader.nullreference;

@@ -16,6 +16,19 @@ class BlockPool {
   static void release(void* block, std::size_t size) noexcept;
 };
 
+// A standard allocator over the pool, for the short lists every scene object keeps.
+template <class T>
+struct PoolAllocator {
+  static_assert(alignof(T) <= alignof(std::max_align_t), "the pool's blocks have the general alignment");
+  using value_type = T;
+  PoolAllocator() noexcept = default;
+  template <class U>
+  PoolAllocator(const PoolAllocator<U>&) noexcept {}
+  T* allocate(std::size_t count) { return static_cast<T*>(BlockPool::allocate(count * sizeof(T))); }
+  void deallocate(T* block, std::size_t count) noexcept { BlockPool::release(block, count * sizeof(T)); }
+  friend bool operator==(const PoolAllocator&, const PoolAllocator&) { return true; }
+};
+
 // Class-level allocation through the pool, for a base class with a virtual destructor (the
 // size handed back on delete is the most derived type's).
 #define BARN_POOLED_ALLOCATION                                                                      \
