@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "audio/SoundManager.h"
@@ -133,15 +134,30 @@ TEST_F(PortalTest, TheEntryAndTheRevealPlayTheirSoundsAndADeadAnimalMakesNoExitS
   }
 }
 
-TEST_F(PortalTest, AnAnimalThatDiesMeanwhileIsNotRevealedButThePartnerBoxComesBack) {
-  makePortals({6, 0, 2}, {4, 0, 7}, Portal::Direction::left);
-  run(1.0f);
-  slideIn("Right");
-  pig().DeathPlayer(0);
-  run(1.0f);
-  EXPECT_FALSE(visible());
-  EXPECT_NEAR(pigAt().x, 5.1f, 0.15f) << "still where it vanished";
-  EXPECT_TRUE(exit->myBx->enabled());
+TEST_F(PortalTest, AnAnimalThatDiesOrWinsMeanwhileIsNotRevealedButThePartnerBoxComesBack) {
+  struct Case {
+    const char* name;
+    std::function<void()> happens;
+  };
+  const Case cases[] = {
+      {"dies", [this] { pig().DeathPlayer(0); }},
+      // as when a sticky box paints the last mud square of an arcade level
+      {"wins", [] { GameManager::instance->WinGame(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(engine.loadSceneNow(sceneName()));
+    makePortals({6, 0, 2}, {4, 0, 7}, Portal::Direction::left);
+    run(1.0f);
+    slideIn("Right");
+    run(0.1f);
+    c.happens();
+    run(1.0f);
+    EXPECT_FALSE(visible());
+    EXPECT_NEAR(pigAt().x, 5.1f, 0.15f) << "still where it vanished";
+    EXPECT_NEAR(pigAt().z, 2, 0.05f);
+    EXPECT_TRUE(exit->myBx->enabled());
+  }
 }
 
 TEST_F(PortalTest, APushThatFallsDuringAPauseWaitsForTheResume) {
