@@ -105,8 +105,10 @@ TEST_F(PortalTest, ThePassageVanishesRevealsAtTheExitAndSendsTheAnimalOn) {
   EXPECT_NEAR(pigAt().z, 7, 0.1f);
   EXPECT_LT(pigAt().x, 3.1f) << "already moving left";
   EXPECT_FALSE(exit->myBx->enabled());
-  run(0.1f);
-  EXPECT_TRUE(exit->myBx->enabled()) << "back on by 2T/3 + T/9";
+  run(0.03f);
+  EXPECT_FALSE(exit->myBx->enabled()) << "still off two frames before 2T/3 + T/9";
+  run(0.05f);
+  EXPECT_TRUE(exit->myBx->enabled()) << "back on at 2T/3 + T/9";
   run(1.5f);
   EXPECT_NEAR(pigAt().x, 1, 1e-3f) << "the push carried it to the wall";
   EXPECT_FALSE(pig().playerInAnim) << "the wall gives the input back";
