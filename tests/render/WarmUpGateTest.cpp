@@ -31,6 +31,21 @@ TEST(WarmUpGate, AHiddenFrameLetsOneNewStateThroughAndAShownFrameAll) {
   EXPECT_FALSE(gate.heldBack());
 }
 
+TEST(WarmUpGate, AHiddenFrameRedrawsOneKeptImage) {
+  WarmUpGate gate;
+  gate.beginFrame(true);
+  EXPECT_TRUE(gate.allowRedraw());
+  EXPECT_TRUE(gate.allow(1)) << "a redraw and a new state share no budget";
+  EXPECT_FALSE(gate.allowRedraw());
+  EXPECT_TRUE(gate.heldBack());
+  gate.beginFrame(true);
+  EXPECT_TRUE(gate.allowRedraw());
+  gate.beginFrame(false);
+  EXPECT_TRUE(gate.allowRedraw());
+  EXPECT_TRUE(gate.allowRedraw());
+  EXPECT_FALSE(gate.heldBack());
+}
+
 TEST(OverlayHidesScreen, OnlyPlainOpaqueColourOverTheWholeScreen) {
   const Texture picture(4, 4);
   const Texture* someTexture = &picture;

@@ -17,6 +17,16 @@ bool WarmUpGate::allow(uint32_t state) {
   return true;
 }
 
+bool WarmUpGate::allowRedraw() {
+  if (!hidden_) return true;
+  if (redrawSpent_) {
+    held_ = true;
+    return false;
+  }
+  redrawSpent_ = true;
+  return true;
+}
+
 bool overlayHidesScreen(const std::vector<OverlayQuad>& quads, int width, int height) {
   if (width <= 0 || height <= 0) return false;
   const float w = static_cast<float>(width), h = static_cast<float>(height);

@@ -146,7 +146,7 @@ struct GpuRenderer::State {
   static bool copyKeptInto(GLuint framebuffer, const Framebuffer& from);
   void shadowPatchPass(const FrameScene& scene, const CameraView& view, const FrameShadow& shadow,
                        const RenderTarget& target, RenderStats& stats);
-  void opaquePass(bool staticFromKeptView, RenderStats& stats);
+  void opaquePass(bool staticFromKeptView, bool keptViewWanted, RenderStats& stats);
   void transparentPass(RenderStats& stats);
   void spritePass(const FrameScene& scene, const CameraView& view, RenderStats& stats);
   // Brings a multisampled or own framebuffer's image into the target.
@@ -242,7 +242,7 @@ void GpuRenderer::drawScene(const FrameScene& scene, const RenderTarget& target,
     s.maskAlphaUnlessTarget();
     s.bindShadowMap(shadow.sampled);
     if (staticFromKeptView) s.shadowPatchPass(scene, cameraView, shadow, target, stats);
-    s.opaquePass(staticFromKeptView, stats);
+    s.opaquePass(staticFromKeptView, view.keepStatic, stats);
     s.transparentPass(stats);
     s.spritePass(scene, cameraView, stats);
   }
@@ -359,7 +359,7 @@ bool GpuRenderer::State::keptViewPass(const FrameScene& scene, const CameraView&
   if (!keptValid || signature != keptSignature || kept.width() != target.width ||
       kept.height() != target.height) {
     keptValid = false;
-    if (kept.ensure(target.width, target.height)) {
+    if (gate.allowRedraw() && kept.ensure(target.width, target.height)) {
       glBindFramebuffer(GL_FRAMEBUFFER, kept.id());
       clearView(background);
       // Only the static casters' shadows: the moving ones change every frame.
@@ -440,9 +440,10 @@ void GpuRenderer::State::shadowPatchPass(const FrameScene& scene, const CameraVi
   drawPass = DrawPass::Opaque;
 }
 
-void GpuRenderer::State::opaquePass(bool staticFromKeptView, RenderStats& stats) {
-  // Static first, as in the kept view, so both settle ties in depth the same way.
-  if (!staticFromKeptView)
+void GpuRenderer::State::opaquePass(bool staticFromKeptView, bool keptViewWanted, RenderStats& stats) {
+  // Static first, as in the kept view, so both settle ties in depth the same way. Drawn here in
+  // place of a kept view not drawn yet, they are that view's redraw.
+  if (!staticFromKeptView && (!keptViewWanted || gate.allowRedraw()))
     for (const DrawGroup& g : batches.groups())
       if (!g.transparent && g.isStatic) drawGroup(g, instanceBuffer, stats);
   for (const DrawGroup& g : batches.groups())
@@ -595,7 +596,7 @@ const ShadowMap* GpuRenderer::State::drawShadows(const FrameScene& scene, const 
   glUseProgram(depthProgram.id);
   glUniformMatrix4fv(depthProgram.viewProjection, 1, GL_FALSE, lightViewProjection.m);
 
-  if (redrawStatic) {
+  if (redrawStatic && gate.allowRedraw()) {
     glBindFramebuffer(GL_FRAMEBUFFER, staticShadow.framebuffer());
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
