@@ -294,7 +294,8 @@ TEST_P(BannerLayoutTest, TheBottomControlsStayAboveTheBanner) {
   }
   AdBannerStrip* banner = engine.findComponent<AdBannerStrip>();
   ASSERT_TRUE(banner && banner->goStrip && banner->goStrip->activeInHierarchy()) << "no banner on screen";
-  const UiNode* strip = UiSystem::layout(engine).find(*banner->goStrip);
+  const UiFrame frame = UiSystem::layout(engine);
+  const UiNode* strip = frame.find(*banner->goStrip);
   ASSERT_TRUE(strip);
   const Rect stripRect = strip->placement.screen;
   EXPECT_GT(stripRect.height, 0);

@@ -124,7 +124,10 @@ TEST_F(AlienTest, ThreeSlidingHitsEachShieldedThenAFourthSlideThroughDefeatsIt) 
     EXPECT_EQ(state(alien), "ET_Hit");
     EXPECT_FALSE(alien.invunerabled);
     EXPECT_EQ(alien.life, 4 - hit);
-    run(0.06f);
+    run(0.04f);
+    EXPECT_EQ(look(alien, 0), alien.matHit[0]) << "the hit look lasts 0.05 s";
+    EXPECT_FALSE(alien.invunerabled);
+    run(0.02f);
     EXPECT_TRUE(alien.invunerabled);
     EXPECT_EQ(look(alien, 0), alien.matInvunerabled[0]);
     EXPECT_TRUE(alien.goShild->activeSelf());

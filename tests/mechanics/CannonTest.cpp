@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -193,6 +194,71 @@ TEST_F(CannonTest, AReflectorAndTheCannonSendTheBladeBackAndForth) {
   EXPECT_FALSE(attack.desabledFireRate) << "a reflected blade does not re-arm the cannon";
 }
 
+// The stops of a blade bouncing between a reflector and its cannon, each timed frame by frame
+// from the touch to the first frame it moves again: timeStaticReflect + 0.1 s at the reflector,
+// timeStaticReflect at the cannon, whose "CanhaoRecebendo" gives way to "CanhaoAtirando" 0.2 s
+// after the touch.
+TEST_F(CannonTest, EachStopOfABouncingBladeLastsItsOwnPause) {
+  CannonAttack& attack = cannon({0, 0, 0}, CannonAttack::Direction::east, 1);
+  place("templates/devices/ReflectCannon.json", {4, 0, 0});
+  run(0.52f);
+  SawProjectCannok& saw = blade(attack);
+  ASSERT_TRUE(saw.block);
+  struct Stop {
+    const char* at;
+    float pause;
+    int32_t awayX;  // the direction it flies off in
+  };
+  const Stop stops[] = {{"the reflector", saw.timeStaticReflect + 0.1f, -1},
+                        {"the cannon", saw.timeStaticReflect, 1},
+                        {"the reflector again", saw.timeStaticReflect + 0.1f, -1}};
+  for (const Stop& stop : stops) {
+    SCOPED_TRACE(stop.at);
+    runUntilStopped(saw);
+    const bool atCannon = stop.awayX == 1;
+    if (atCannon) {
+      EXPECT_EQ(state(attack), "CanhaoRecebendo");
+    }
+    float still = 0;
+    float firingAgainAt = -1;
+    while (!saw.block && still < 2) {
+      engine.frame(kFrame);
+      still += kFrame;
+      if (firingAgainAt < 0 && state(attack) == "CanhaoAtirando") firingAgainAt = still;
+    }
+    EXPECT_NEAR(still, stop.pause, kFrame + 1e-3f) << "stood still for " << still << " s";
+    EXPECT_EQ(saw.posNextx, stop.awayX);
+    if (atCannon) {
+      EXPECT_NEAR(firingAgainAt, 0.2f, kFrame + 1e-3f) << "the cannon fires again after " << firingAgainAt;
+    }
+  }
+}
+
+// A blade broken on a wall is back in the pool timeDestroiAnim after the impact; the cannon's next
+// shot starts then, and that blade leaves the muzzle fireRate later, not a frame sooner.
+TEST_F(CannonTest, TheNextBladeLeavesTimeDestroiAnimPlusFireRateAfterTheImpact) {
+  CannonAttack& attack = cannon({0, 0, 0}, CannonAttack::Direction::east, 1);
+  wall({4, 0, 0});
+  run(0.52f);
+  SawProjectCannok& saw = blade(attack);
+  runUntilStopped(saw);
+  ASSERT_EQ(state(saw), "DestroiSerra");
+  const float expected = saw.timeDestroiAnim + attack.fireRate;
+  float sinceImpact = 0;
+  float readyAt = -1;
+  bool hiddenOnce = false;
+  while (sinceImpact < 3 && !(hiddenOnce && showing(attack))) {
+    engine.frame(kFrame);
+    sinceImpact += kFrame;
+    if (!showing(attack)) hiddenOnce = true;
+    if (readyAt < 0 && state(attack) == "CanhaoAtirando") readyAt = sinceImpact;
+  }
+  ASSERT_TRUE(hiddenOnce && showing(attack)) << "no second launch";
+  EXPECT_NEAR(readyAt, saw.timeDestroiAnim, 2 * kFrame + 1e-3f) << "the next shot starts";
+  EXPECT_NEAR(sinceImpact, expected, 2 * kFrame + 1e-3f) << "launched " << sinceImpact << " s after";
+  EXPECT_NEAR(attack.sawList[0]->transform().position().x, 0.9f, 0.1f) << "from the muzzle";
+}
+
 TEST_F(CannonTest, TwoBladesThatMeetBothExplode) {
   CannonAttack& east = cannon({0, 0, 0}, CannonAttack::Direction::east, 1);
   CannonAttack& west = cannon({6, 0, 0}, CannonAttack::Direction::weast, 1);
@@ -205,15 +271,22 @@ TEST_F(CannonTest, TwoBladesThatMeetBothExplode) {
   EXPECT_NEAR(east.sawList[0]->transform().position().x, 3.0f, 0.3f) << "they met half way";
 }
 
-TEST_F(CannonTest, AnObjectNamedLikeACannonWithoutOneIsAnObstacle) {
-  CannonAttack& attack = cannon({0, 0, 0}, CannonAttack::Direction::east, 1);
-  place("templates/tiles/Wall.json", {3, 0, 0}).setName("Cannon");
-  run(0.52f);
-  runUntilStopped(blade(attack));
-  EXPECT_EQ(state(blade(attack)), "DestroiSerra") << "exploded, not stuck in front of it";
-  run(blade(attack).timeDestroiAnim + 0.04f);
-  EXPECT_FALSE(showing(attack));
-  EXPECT_TRUE(blade(attack).reflectNoDestroy);
+TEST_F(CannonTest, AnObjectNamedLikeACannonOrAReflectorWithoutOneIsAnObstacle) {
+  for (const char* name : {"Cannon", "ReflectCannon"}) {
+    SCOPED_TRACE(name);
+    auto scene = std::make_unique<Scene>(engine, "Cannons");
+    scene->createObject("Save").addComponent<JsonLoad>();
+    scene->createObject("GameManager").addComponent<GameManager>();
+    engine.setActiveScene(std::move(scene));
+    CannonAttack& attack = cannon({0, 0, 0}, CannonAttack::Direction::east, 1);
+    place("templates/tiles/Wall.json", {3, 0, 0}).setName(name);
+    run(0.52f);
+    runUntilStopped(blade(attack));
+    EXPECT_EQ(state(blade(attack)), "DestroiSerra") << "exploded, not stuck in front of it";
+    run(blade(attack).timeDestroiAnim + 0.04f);
+    EXPECT_FALSE(showing(attack));
+    EXPECT_TRUE(blade(attack).reflectNoDestroy);
+  }
 }
 
 TEST_F(CannonTest, WithoutBladesTheCannonFiresOnceAndLaunchesNothing) {

@@ -212,11 +212,22 @@ TEST_F(HunterTest, TheFirstWallStopOfARealLevelWakesTheHunters) {
   EXPECT_FALSE(wolfHunter.active);
   EXPECT_EQ(howl.playCount(), howls + 1) << "the wolves howl as they wake";
   EXPECT_EQ(howl.clip, SoundManager::instance->mySoSound->acWolfHowl);
-  run(0.62f);
-  EXPECT_TRUE(wolfHunter.active);
-  EXPECT_TRUE(wolfHunter.myRB->isKinematic());
-  run(0.52f);
-  EXPECT_FALSE(wolfHunter.myRB->isKinematic());
+  // Two frames either side of each moment: awake at timeActiveBoris (0.6 s), pushed by physics
+  // from 0.5 s after that.
+  struct Moment {
+    float sinceStop;
+    bool awake;
+    bool kinematic;
+  };
+  float since = 0;
+  for (Moment m : {Moment{0.56f, false, true}, Moment{0.64f, true, true}, Moment{1.06f, true, true},
+                   Moment{1.14f, true, false}}) {
+    SCOPED_TRACE(m.sinceStop);
+    run(m.sinceStop - since);
+    since = m.sinceStop;
+    EXPECT_EQ(wolfHunter.active, m.awake);
+    EXPECT_EQ(wolfHunter.myRB->isKinematic(), m.kinematic);
+  }
 }
 
 }  // namespace

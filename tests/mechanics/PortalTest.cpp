@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "audio/SoundManager.h"
@@ -104,8 +105,10 @@ TEST_F(PortalTest, ThePassageVanishesRevealsAtTheExitAndSendsTheAnimalOn) {
   EXPECT_NEAR(pigAt().z, 7, 0.1f);
   EXPECT_LT(pigAt().x, 3.1f) << "already moving left";
   EXPECT_FALSE(exit->myBx->enabled());
-  run(0.1f);
-  EXPECT_TRUE(exit->myBx->enabled()) << "back on by 2T/3 + T/9";
+  run(0.03f);
+  EXPECT_FALSE(exit->myBx->enabled()) << "still off two frames before 2T/3 + T/9";
+  run(0.05f);
+  EXPECT_TRUE(exit->myBx->enabled()) << "back on at 2T/3 + T/9";
   run(1.5f);
   EXPECT_NEAR(pigAt().x, 1, 1e-3f) << "the push carried it to the wall";
   EXPECT_FALSE(pig().playerInAnim) << "the wall gives the input back";
@@ -133,15 +136,30 @@ TEST_F(PortalTest, TheEntryAndTheRevealPlayTheirSoundsAndADeadAnimalMakesNoExitS
   }
 }
 
-TEST_F(PortalTest, AnAnimalThatDiesMeanwhileIsNotRevealedButThePartnerBoxComesBack) {
-  makePortals({6, 0, 2}, {4, 0, 7}, Portal::Direction::left);
-  run(1.0f);
-  slideIn("Right");
-  pig().DeathPlayer(0);
-  run(1.0f);
-  EXPECT_FALSE(visible());
-  EXPECT_NEAR(pigAt().x, 5.1f, 0.15f) << "still where it vanished";
-  EXPECT_TRUE(exit->myBx->enabled());
+TEST_F(PortalTest, AnAnimalThatDiesOrWinsMeanwhileIsNotRevealedButThePartnerBoxComesBack) {
+  struct Case {
+    const char* name;
+    std::function<void()> happens;
+  };
+  const Case cases[] = {
+      {"dies", [this] { pig().DeathPlayer(0); }},
+      // as when a sticky box paints the last mud square of an arcade level
+      {"wins", [] { GameManager::instance->WinGame(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(engine.loadSceneNow(sceneName()));
+    makePortals({6, 0, 2}, {4, 0, 7}, Portal::Direction::left);
+    run(1.0f);
+    slideIn("Right");
+    run(0.1f);
+    c.happens();
+    run(1.0f);
+    EXPECT_FALSE(visible());
+    EXPECT_NEAR(pigAt().x, 5.1f, 0.15f) << "still where it vanished";
+    EXPECT_NEAR(pigAt().z, 2, 0.05f);
+    EXPECT_TRUE(exit->myBx->enabled());
+  }
 }
 
 TEST_F(PortalTest, APushThatFallsDuringAPauseWaitsForTheResume) {

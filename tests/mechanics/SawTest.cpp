@@ -89,13 +89,35 @@ TEST_F(SawTest, TravelsItsPathAsAClosedLoopOrShuttlesBetweenTwoPoints) {
   }
 }
 
-TEST_F(SawTest, StandsStillForOneFrameAtEachPoint) {
-  makeSaw(S, {A});
-  runUntilAt(A);
-  engine.frame(kFrame);
-  EXPECT_TRUE(samePosition(position(), A)) << "the frame on which it takes its next target";
-  engine.frame(kFrame);
-  EXPECT_FALSE(samePosition(position(), A));
+// Round the loop S -> A -> B -> C -> S and on: at each point the saw stands still for exactly one
+// frame (the one on which it takes its next target), and nowhere else.
+TEST_F(SawTest, StandsStillForOneFrameAtEachPointOfTheLoop) {
+  makeSaw(S, {A, B, C});
+  engine.frame(kFrame);  // the first frame sets the path up
+  struct Still {
+    Vector3 at;
+    int frames;
+  };
+  std::vector<Still> stills;
+  Vector3 last = position();
+  for (int frame = 0; frame < 700; ++frame) {
+    engine.frame(kFrame);
+    const Vector3 now = position();
+    if (samePosition(now, last)) {
+      if (!stills.empty() && samePosition(stills.back().at, now))
+        ++stills.back().frames;
+      else
+        stills.push_back({now, 1});
+    }
+    last = now;
+  }
+  const std::vector<Vector3> loop = {A, B, C, S};
+  ASSERT_GT(stills.size(), loop.size()) << "once round and on";
+  for (size_t i = 0; i < stills.size(); ++i) {
+    SCOPED_TRACE("stop " + std::to_string(i));
+    EXPECT_TRUE(samePosition(stills[i].at, loop[i % loop.size()]));
+    EXPECT_EQ(stills[i].frames, 1);
+  }
 }
 
 TEST_F(SawTest, SpeedIsOneAndAHalfUnitsPerSpeedStepFasterInHardMode) {

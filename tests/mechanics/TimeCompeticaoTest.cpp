@@ -87,20 +87,26 @@ TEST_F(TimeCompeticaoTest, TheClockStartsAfterThreeSecondsAndCountsAFixedStepPer
   EXPECT_NEAR(clock->seconds - before, 1.2f, 1e-3f);
 }
 
-TEST_F(TimeCompeticaoTest, PastFiftyNineSecondsTheNextMinuteStartsAtZero) {
+// The running clock's label one frame after the given time, and past fifty-nine seconds the next
+// minute starting at zero.
+TEST_F(TimeCompeticaoTest, TheRunningClockShowsItsTimeAndPastFiftyNineSecondsTheNextMinuteStartsAtZero) {
   TimeCompeticao* clock = sceneMakesClock();
   run(3.02f);
   ASSERT_TRUE(clock->activeTime);
   struct Case {
     float minute;
+    float seconds;
     const char* label;
+    float secondsAfter;
   };
-  for (Case c : {Case{0, "01:00"}, Case{9, "10:00"}, Case{8, "09:00"}}) {
+  for (Case c : {Case{3, 6.98f, "03:07", 7}, Case{12, 44.98f, "12:45", 45}, Case{0, 58.99f, "01:00", 0},
+                 Case{9, 58.99f, "10:00", 0}, Case{8, 58.99f, "09:00", 0}}) {
+    SCOPED_TRACE(c.label);
     clock->minute = c.minute;
-    clock->seconds = 58.99f;
+    clock->seconds = c.seconds;
     engine.frame(kFrame);
     EXPECT_EQ(clockLabel(), c.label);
-    EXPECT_EQ(clock->seconds, 0);
+    EXPECT_NEAR(clock->seconds, c.secondsAfter, 1e-4f);
   }
 }
 

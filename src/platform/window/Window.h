@@ -71,7 +71,9 @@ class Window : public RenderOutput {
   bool paused_ = false;
   bool minimized_ = false;
   bool closing_ = false;
-  int swapInterval_ = -2;
+#ifndef __EMSCRIPTEN__
+  int swapInterval_ = -2;  // as last set; the browser follows its display
+#endif
   std::string title_;
   std::string titledScene_;
 };
