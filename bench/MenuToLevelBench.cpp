@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -38,8 +40,14 @@ void BM_MenuToLevelInWindow(benchmark::State& state) {
     state.SkipWithError(("no window: " + error).c_str());
     return;
   }
-  double longest = 0, total = 0, sceneChange = 0;
-  int frames = 0;
+  // The longest frame of each stretch tells where a stutter comes from: the menu's frames while
+  // the loading screen covers it, the frame at whose end the level replaces the menu, the level's
+  // first frames (first use of its shaders, textures and meshes) and its later ones.
+  // The first pass is the one a player meets: the renderer draws its first level then.
+  double longest = 0, firstPass = 0, total = 0, menu = 0, sceneChange = 0, levelFirst = 0, levelLater = 0;
+  int pass = 0;
+  int frames = 0, framesSinceChange = -1;
+  const bool echoFrames = std::getenv("BARNSLIDE_BENCH_FRAMES") != nullptr;
   auto timedStep = [&] {
     const std::string before = engine.activeScene().name();
     const auto start = std::chrono::steady_clock::now();
@@ -47,7 +55,18 @@ void BM_MenuToLevelInWindow(benchmark::State& state) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     longest = std::max(longest, ms);
-    if (engine.activeScene().name() != before) sceneChange = std::max(sceneChange, ms);
+    if (pass == 1) firstPass = std::max(firstPass, ms);
+    const bool changed = engine.activeScene().name() != before;
+    if (changed) {
+      sceneChange = std::max(sceneChange, ms);
+      framesSinceChange = 0;
+    } else if (framesSinceChange < 0) {
+      menu = std::max(menu, ms);
+    } else {
+      double& stretch = ++framesSinceChange <= 10 ? levelFirst : levelLater;
+      stretch = std::max(stretch, ms);
+    }
+    if (echoFrames) std::fprintf(stderr, "frame %3d%s %6.2f ms\n", frames, changed ? " (change)" : "", ms);
     total += ms;
     ++frames;
   };
@@ -63,6 +82,8 @@ void BM_MenuToLevelInWindow(benchmark::State& state) {
       state.SkipWithError("the menu has no loading screen");
       break;
     }
+    framesSinceChange = -1;
+    ++pass;
     state.ResumeTiming();
     // The play control's action: the loading screen, then the load in the background.
     loadingScreen->play("LoadAuto");
@@ -70,9 +91,12 @@ void BM_MenuToLevelInWindow(benchmark::State& state) {
     for (int i = 0; i < 90; ++i) timedStep();  // the level uncovered and playing
   }
   state.counters["longestFrameMs"] = longest;
+  state.counters["firstPassLongestMs"] = firstPass;
   state.counters["meanFrameMs"] = frames ? total / frames : 0;
-  // The frame at whose end the level replaces the menu.
+  state.counters["menuLongestMs"] = menu;
   state.counters["sceneChangeFrameMs"] = sceneChange;
+  state.counters["levelFirst10LongestMs"] = levelFirst;
+  state.counters["levelLaterLongestMs"] = levelLater;
   window.reset();
   std::error_code ignored;
   fs::remove_all(dataDir, ignored);

@@ -42,6 +42,10 @@ case "$mode" in
     cmake_args+=(-DBARNSLIDE_SANITIZE=ON -DBARNSLIDE_BENCH=OFF)
     werror=ON
     export LSAN_OPTIONS="suppressions=$root/tests/lsan-suppressions.txt${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+    # GCC 12's leak checker misreads the size of a dynamically loaded library's thread-local
+    # block (Mesa's driver) now and then, scans a wild range and dies; without following
+    # __tls_get_addr it skips those blocks, which hold no pointers of ours.
+    export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
     ;;
   tsan)
     build_dir="${BARNSLIDE_BUILD_DIR:-$root/build-tsan}"

@@ -46,6 +46,7 @@ struct Options {
   bool offline = false;
   AdNetworkSettings ads;
   uint64_t randomStart = 0;
+  int screenWidth = 0, screenHeight = 0;  // 0: the default phone size
 #ifdef BARNSLIDE_DEVELOPER_BUILD
   bool developer = true;
 #else
@@ -128,6 +129,9 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
   app.add_option("--random-start", options.randomStart,
                  "Starting value of the game's random numbers (default: different every run)")
       ->transform(decimalUpTo(std::numeric_limits<uint64_t>::max()));
+  std::string screenSize;
+  auto* screen = app.add_option("--screen", screenSize,
+                                "Headless: the screen size in pixels, WIDTHxHEIGHT (default 540x960)");
   app.add_flag("--developer", options.developer,
                "Developer run: debug and cheat keys work, the debug overlay shows");
 
@@ -151,6 +155,18 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
     }
     options.ads = *parsed;
   }
+  if (!screenSize.empty()) {
+    int width = 0, height = 0;
+    char x = 0, rest = 0;
+    // Each side within what a GL context can draw into on any machine.
+    if (std::sscanf(screenSize.c_str(), "%d%c%d%c", &width, &x, &height, &rest) != 3 ||
+        (x != 'x' && x != 'X') || width < 16 || height < 16 || width > 4096 || height > 4096) {
+      complain("--screen: '{}' is not WIDTHxHEIGHT with sides from 16 to 4096 pixels", screenSize);
+      return 2;
+    }
+    options.screenWidth = width;
+    options.screenHeight = height;
+  }
   if (!options.screenshotFile.empty())
     options.mode = Mode::Screenshot;
   else if (headless)
@@ -158,7 +174,7 @@ std::optional<int> parseCommandLine(int argc, char** argv, Options& options) {
   if (options.mode == Mode::Window) {
     // A window runs until it is closed, or for --frames frames (to measure a cold start).
     options.frames = frames->count() > 0 ? options.frames : 0;
-    for (const CLI::Option* option : {frameTime, input, dump, recordAudio}) {
+    for (const CLI::Option* option : {frameTime, input, dump, recordAudio, screen}) {
       if (option->count() > 0) {
         complain("{} needs --headless or --screenshot", option->get_name());
         return 2;
@@ -309,6 +325,10 @@ int run(const Options& options) {
   settings.headless = options.mode != Mode::Window;
   settings.developer = options.developer;
   Engine engine(settings);
+  if (options.screenWidth > 0) {
+    engine.screen().width = options.screenWidth;
+    engine.screen().height = options.screenHeight;
+  }
 
   ContentLibrary* library = nullptr;
   try {

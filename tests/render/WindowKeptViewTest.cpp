@@ -58,5 +58,45 @@ TEST_F(WindowKeptViewTest, IsUsedAndMatchesAFullDrawWhileAnAnimalMoves) {
   }
 }
 
+// Under an opaque loading screen the renderer spreads its first draws over several frames and
+// holds the rest back (see WarmUpGate): the first frame that shows must still be whole, with the
+// kept view and the shadows of the static objects complete.
+TEST_F(WindowKeptViewTest, FirstFrameAfterAnOpaqueCoverShowsTheWholeScene) {
+  addTopCamera();
+  addLight(ShadowMode::Soft).transform().setEulerAngles({45, 0, 0});
+  MeshRenderer& floor = addBox("Floor", {0, -0.05f, 0}, {20, 0.1f, 20}, {1, 1, 1});
+  floor.castShadows = false;
+  floor.object().setStatic(true);
+  for (int x = -3; x <= 3; x += 2)
+    addBox("Wall", {static_cast<float>(x), 0.4f, 2.5f}, {0.9f, 0.8f, 0.9f}, {0.9f, 0.8f, 0.3f})
+        .object()
+        .setStatic(true);
+  addBox("Pig", {1.1f, 0.3f, 0.6f}, {0.6f, 0.6f, 0.6f}, {1, 0.6f, 0.7f});
+  OverlayQuad cover;
+  // In the window's pixels, which a high-density screen makes more than its points.
+  cover.rect = {0, 0, static_cast<float>(engine->screen().width),
+                static_cast<float>(engine->screen().height)};
+  cover.color = {1, 0.7f, 0.35f, 1};
+  for (int coveredFrames : {1, 2, 12}) {
+    SCOPED_TRACE(std::to_string(coveredFrames) + " covered frames");
+    // The scene stands still, so nothing but the cover tells the shown frame to draw anew.
+    for (int i = 0; i < coveredFrames; ++i) {
+      overlay->add(cover);
+      auto covered = frame();
+      ASSERT_TRUE(covered);
+      uint8_t corner[4];
+      covered->pixelBytes(0, 0, corner);
+      EXPECT_EQ(corner[0], 255) << "the cover shows";
+    }
+    auto shown = frame();
+    renderer->settings().keepStaticView = false;
+    auto full = frame();
+    renderer->settings().keepStaticView = true;
+    ASSERT_TRUE(shown && full);
+    PixelDifference d = largestDifference(*shown, *full);
+    EXPECT_LE(d.worst, 1) << "pixel " << d.x << ", " << d.y << " differs by " << d.worst;
+  }
+}
+
 }  // namespace
 }  // namespace barn::render_test

@@ -187,6 +187,33 @@ TEST_F(RunnerTest, ScreenshotSavesThePictureOfTheLastFrame) {
   EXPECT_EQ(nlohmann::json::parse(readFile(scratch / "dump.json"))["frame"], 2);
 }
 
+// A screenshot at another screen size, as a tablet or a small phone would show the game; sizes
+// that are no size are refused before anything runs.
+TEST_F(RunnerTest, ScreenSizeSetsTheScreenshotSize) {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::string asanOptions =
+      std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
+  const fs::path shot = scratch / "small.png";
+  RunResult result =
+      runHeadless({"--scene", "Tiny", "--screen", "480x800", "--screenshot", shot.string()}, {asanOptions});
+  if (result.exitCode != 0 && result.err.find("cannot render offscreen") != std::string::npos)
+    GTEST_SKIP() << "no GL for offscreen rendering here: " << result.err;
+  ASSERT_EQ(result.exitCode, 0) << result.err;
+  const std::string png = readFile(shot);
+  Texture image(1, 1);
+  std::string error;
+  ASSERT_TRUE(image.decodePng(std::vector<uint8_t>(png.begin(), png.end()), &error)) << error;
+  EXPECT_EQ(image.width(), 480);
+  EXPECT_EQ(image.height(), 800);
+  for (const char* bad :
+       {"480", "480x", "x800", "480x800x2", "0x800", "480x-1", "8x8", "480*800", "5000x800"}) {
+    SCOPED_TRACE(bad);
+    result = runHeadless({"--scene", "Tiny", "--screen", bad});
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_THAT(result.err, HasSubstr("--screen"));
+  }
+}
+
 // The debug keys are for developers: a player pressing F7 in a level changes nothing.
 TEST_F(RunnerTest, CheatKeysWorkOnlyInDeveloperRuns) {
   const fs::path replay = scratch / "f7.txt";

@@ -239,6 +239,50 @@ INSTANTIATE_TEST_SUITE_P(Screens, MenuLayoutTest,
                                   std::to_string(testInfo.param.height);
                          });
 
+// The selection screen as a player sees it on phones of other sizes: scaled with the screen like
+// the menu under it, and its rows, the skin's name and phrase and the button stacked without
+// running into each other.
+class SkinSelectFitTest : public MenuFixture, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(SkinSelectFitTest, TheScreenScalesAndNothingOverlaps) {
+  const Screen& screen = GetParam();
+  engine.screen() = screen;
+  ASSERT_TRUE(engine.loadSceneNow("Menu"));
+  run(0.2f);
+  tap("Menu/SkinsButton");
+  run(0.6f);
+  const UiFrame frame = UiSystem::layout(engine);
+  auto onScreen = [&](const std::string& path) {
+    const auto* element = frame.find(at(kScreen + "/" + path));
+    EXPECT_TRUE(element) << path;
+    return element ? element->placement.screen : Rect{};
+  };
+  const float scale = std::min(screen.width / 540.0f, screen.height / 960.0f);
+  EXPECT_NEAR(onScreen("Select").height, 74 * scale, 0.5f) << "the button keeps its size on the screen";
+  // Top to bottom (y up): the title, the animal row, the skin row, the name, the phrase, the button.
+  const std::vector<std::string> stack = {"Title",    "Animals",    "SkinsWubbo",
+                                          "SkinName", "SkinPhrase", "Select"};
+  for (size_t i = 0; i + 1 < stack.size(); ++i) {
+    const Rect upper = onScreen(stack[i]), lower = onScreen(stack[i + 1]);
+    EXPECT_GE(upper.y, lower.y + lower.height) << stack[i] << " runs into " << stack[i + 1];
+  }
+  EXPECT_LE(onScreen("Title").y + onScreen("Title").height, static_cast<float>(screen.height));
+  EXPECT_GE(onScreen("Select").y, 0.0f);
+  for (const char* path : {"Title", "SkinName", "SkinPhrase", "Select", "Close"}) {
+    const Rect r = onScreen(path);
+    EXPECT_GE(r.x, 0.0f) << path;
+    EXPECT_LE(r.x + r.width, static_cast<float>(screen.width)) << path;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SkinSelectFitTest,
+                         ::testing::Values(Screen{540, 960}, Screen{1080, 1920}, Screen{720, 1280},
+                                           Screen{480, 800}, Screen{1080, 2340}),
+                         [](const auto& testInfo) {
+                           return std::to_string(testInfo.param.width) + "x" +
+                                  std::to_string(testInfo.param.height);
+                         });
+
 TEST_F(MenuFixture, TheLevelListTakesTheScreenAndItsContentShrinksByTheHeightClass) {
   ASSERT_TRUE(engine.loadSceneNow("Menu"));
   SceneObject& holder = engine.activeScene().createObject("Layout Check");

@@ -130,7 +130,10 @@ def screen():
         button("Close", "X", "#ff8a65", [1, 1], [-50, -50], [64, 64], [hide_screen()], font=32),
     ]}
     return {"name": "SkinSelect", "components": [
-        {"type": "Canvas", "fields": {"scaleMode": "constantPixelSize", "sortOrder": 20}},
+        # Scaled like the menu under it: in screen pixels the screen would be half its size on a
+        # 1080 x 1920 screen and its rows would run into its name and button on a 480 x 800 one.
+        {"type": "Canvas", "fields": {"scaleMode": "scaleToFit", "referenceResolution": [540, 960],
+                                      "sortOrder": 20}},
         {"type": "Animator", "fields": {"controller": {"asset": "animations/menu/SkinSelect.json"}}},
         manager,
         {"type": "ShopSistem", "fields": {"soPlayer": {"asset": "assets/SOPlayer.json"},

@@ -5,6 +5,7 @@
 #include "platform/render/BoxBounds.h"
 #include "platform/render/Overlay2D.h"
 #include "platform/render/Texture.h"
+#include "platform/render/batching/WarmUpGate.h"
 #include "platform/render/gl/GpuRenderer.h"
 
 namespace barn {
@@ -228,7 +229,8 @@ bool RenderSystem::draw(bool overlayOnly, std::string* error) {
   Overlay2D* overlay = engine_.system<Overlay2D>();
   if (!overlayOnly) {
     collect(scratch_);
-    gpu_->drawScene(scratch_, target, settings_, stats_);
+    const bool hidden = overlay && overlayHidesScreen(overlay->quads(), target.width, target.height);
+    gpu_->drawScene(scratch_, target, settings_, stats_, hidden);
     ++stats_.framesDrawn;
     std::string notice = gpu_->takeNotice();
     if (!notice.empty()) engine_.log().info("Renderer: " + notice);

@@ -17,6 +17,7 @@
 #include "platform/render/batching/ShadowPatches.h"
 #include "platform/render/batching/SpriteBatches.h"
 #include "platform/render/batching/ViewLighting.h"
+#include "platform/render/batching/WarmUpGate.h"
 #include "platform/render/gl/Framebuffer.h"
 #include "platform/render/gl/GpuAssetCache.h"
 #include "platform/render/gl/ShaderPrograms.h"
@@ -50,6 +51,21 @@ struct ViewTarget {
   GLuint framebuffer = 0;  // where the view is drawn
   Color background;        // the first camera's
 };
+
+// What a draw goes into, as the warm-up gate tells draw states apart: the software rasteriser
+// builds a shader's code again for each framebuffer format and for each blend and depth test.
+enum class DrawInto : uint32_t { Target, OwnFormat, ShadowMap };
+enum class DrawPass : uint32_t { Opaque, Patch, Blended };
+enum DrawProgram : uint32_t {
+  kLitPrograms = 2 * kLitShadowVariants,
+  kDepthProgram = kLitPrograms,
+  kSpriteProgram,
+  kFinishCopy
+};
+
+uint32_t drawState(uint32_t program, DrawInto into, DrawPass pass) {
+  return program << 8 | static_cast<uint32_t>(into) << 4 | static_cast<uint32_t>(pass);
+}
 
 // One camera's matrices and lighting.
 struct CameraView {
@@ -86,7 +102,8 @@ struct GpuRenderer::State {
   // A window's depth buffer may have a format of its own (32 bits where 24 were asked for), and
   // depth is copied only between equal formats: such a target gets the frame drawn into `own`,
   // which has the kept view's formats, and then only its colour.
-  Framebuffer own;
+  Framebuffer own{Framebuffer::Colour::Texture};
+  std::vector<OverlayVertex> ownQuad;
   bool targetRefusesCopy = false;
   std::string notice;  // for the log, once
 
@@ -103,6 +120,10 @@ struct GpuRenderer::State {
   // While a camera's view is drawn: the lit variant its groups use and the program in use.
   LitShadow litShadow = LitShadow::None;
   const LitProgram* currentProgram = nullptr;
+  // Where the groups drawn now go, and with which depth test or blending.
+  DrawInto drawingInto = DrawInto::Target;
+  DrawPass drawPass = DrawPass::Opaque;
+  WarmUpGate gate;
 
   ~State() {
     glDeleteVertexArrays(1, &spriteVao);
@@ -125,20 +146,28 @@ struct GpuRenderer::State {
   static bool copyKeptInto(GLuint framebuffer, const Framebuffer& from);
   void shadowPatchPass(const FrameScene& scene, const CameraView& view, const FrameShadow& shadow,
                        const RenderTarget& target, RenderStats& stats);
-  void opaquePass(bool staticFromKeptView, RenderStats& stats);
+  void opaquePass(bool staticFromKeptView, bool keptViewWanted, RenderStats& stats);
   void transparentPass(RenderStats& stats);
   void spritePass(const FrameScene& scene, const CameraView& view, RenderStats& stats);
   // Brings a multisampled or own framebuffer's image into the target.
   void finishView(const ViewTarget& view, const RenderTarget& target);
+  void drawOwnInto(const RenderTarget& target);
+  // Drawing into the kept view or the own framebuffer leaves their alpha at the cleared 1: their
+  // colour is drawn into the window with blending (see drawOwnInto).
+  void maskAlphaUnlessTarget() const {
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, drawingInto == DrawInto::Target ? GL_TRUE : GL_FALSE);
+  }
 
   bool ensureShadowMaps(int size);
   // Draws the shadow casters seen along the light; returns the map to sample.
   const ShadowMap* drawShadows(const FrameScene& scene, const Matrix4& lightViewProjection,
                                RenderStats& stats);
-  void drawCasters(bool staticOnes, RenderStats& stats);
+  // False when the warm-up gate held the casters back.
+  bool drawCasters(bool staticOnes, RenderStats& stats);
   void setLitUniforms(const CameraView& view, const FrameShadow& shadow);
   void bindShadowMap(const ShadowMap* map);
-  void drawGroup(const DrawGroup& group, const StreamBuffer& instances, RenderStats& stats);
+  // False when the warm-up gate held the draw back.
+  bool drawGroup(const DrawGroup& group, const StreamBuffer& instances, RenderStats& stats);
   void pointInstances(const StreamBuffer& instances, int first);
   static void clearView(Color background);
 };
@@ -188,8 +217,9 @@ std::unique_ptr<GpuRenderer> GpuRenderer::create(std::string* error) {
 // shadows fall on it, the opaque objects, the transparent ones and the sprites.
 
 void GpuRenderer::drawScene(const FrameScene& scene, const RenderTarget& target,
-                            const RenderSettings& settings, RenderStats& stats) {
+                            const RenderSettings& settings, RenderStats& stats, bool hidden) {
   State& s = *state_;
+  s.gate.beginFrame(hidden);
   stats.drawCalls = 0;
   stats.instances = static_cast<int>(scene.items.size());
   stats.shadowCasters = 0;
@@ -208,14 +238,17 @@ void GpuRenderer::drawScene(const FrameScene& scene, const RenderTarget& target,
     CameraView cameraView = s.beginCamera(scene, camera, aspect, shadow);
     bool staticFromKeptView =
         view.keepStatic && s.keptViewPass(scene, cameraView, shadow, target, view, stats);
+    s.drawingInto = view.framebuffer == target.framebuffer ? DrawInto::Target : DrawInto::OwnFormat;
+    s.maskAlphaUnlessTarget();
     s.bindShadowMap(shadow.sampled);
     if (staticFromKeptView) s.shadowPatchPass(scene, cameraView, shadow, target, stats);
-    s.opaquePass(staticFromKeptView, stats);
+    s.opaquePass(staticFromKeptView, view.keepStatic, stats);
     s.transparentPass(stats);
     s.spritePass(scene, cameraView, stats);
   }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   s.finishView(view, target);
   stats.keptViewThroughOwnBuffer = view.throughOwn;
 }
@@ -326,14 +359,18 @@ bool GpuRenderer::State::keptViewPass(const FrameScene& scene, const CameraView&
   if (!keptValid || signature != keptSignature || kept.width() != target.width ||
       kept.height() != target.height) {
     keptValid = false;
-    if (kept.ensure(target.width, target.height)) {
+    if (gate.allowRedraw() && kept.ensure(target.width, target.height)) {
       glBindFramebuffer(GL_FRAMEBUFFER, kept.id());
       clearView(background);
       // Only the static casters' shadows: the moving ones change every frame.
       bindShadowMap(shadow.sampled ? &staticShadow : nullptr);
+      drawingInto = DrawInto::OwnFormat;
+      maskAlphaUnlessTarget();
+      bool complete = true;
       for (const DrawGroup& g : batches.groups())
-        if (!g.transparent && g.isStatic) drawGroup(g, instanceBuffer, stats);
-      keptValid = true;
+        if (!g.transparent && g.isStatic) complete &= drawGroup(g, instanceBuffer, stats);
+      // A kept view with draws held back is drawn again next frame.
+      keptValid = complete;
       keptSignature = signature;
     }
   }
@@ -360,7 +397,10 @@ bool GpuRenderer::State::keptViewPass(const FrameScene& scene, const CameraView&
     into.framebuffer = target.framebuffer;
   }
   glBindFramebuffer(GL_FRAMEBUFFER, into.framebuffer);
-  if (!copied) clearView(background);
+  if (!copied) {
+    clearView(background);
+    maskAlphaUnlessTarget();
+  }
   stats.keptView = copied;
   return copied;
 }
@@ -387,6 +427,7 @@ void GpuRenderer::State::shadowPatchPass(const FrameScene& scene, const CameraVi
                 target.height, 0.15f + 3 * view.lighting.texelWorld);
   if (patches.patches().empty()) return;
   patchBuffer.upload(patches.instances());
+  drawPass = DrawPass::Patch;
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_SCISSOR_TEST);
   for (const ShadowPatches::Patch& patch : patches.patches()) {
@@ -396,11 +437,13 @@ void GpuRenderer::State::shadowPatchPass(const FrameScene& scene, const CameraVi
   }
   glDisable(GL_SCISSOR_TEST);
   glDepthFunc(GL_LESS);
+  drawPass = DrawPass::Opaque;
 }
 
-void GpuRenderer::State::opaquePass(bool staticFromKeptView, RenderStats& stats) {
-  // Static first, as in the kept view, so both settle ties in depth the same way.
-  if (!staticFromKeptView)
+void GpuRenderer::State::opaquePass(bool staticFromKeptView, bool keptViewWanted, RenderStats& stats) {
+  // Static first, as in the kept view, so both settle ties in depth the same way. Drawn here in
+  // place of a kept view not drawn yet, they are that view's redraw.
+  if (!staticFromKeptView && (!keptViewWanted || gate.allowRedraw()))
     for (const DrawGroup& g : batches.groups())
       if (!g.transparent && g.isStatic) drawGroup(g, instanceBuffer, stats);
   for (const DrawGroup& g : batches.groups())
@@ -411,8 +454,10 @@ void GpuRenderer::State::transparentPass(RenderStats& stats) {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
+  drawPass = DrawPass::Blended;
   for (const DrawGroup& g : batches.groups())
     if (g.transparent) drawGroup(g, instanceBuffer, stats);
+  drawPass = DrawPass::Opaque;
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CW);
@@ -420,7 +465,7 @@ void GpuRenderer::State::transparentPass(RenderStats& stats) {
 
 void GpuRenderer::State::spritePass(const FrameScene& scene, const CameraView& view, RenderStats& stats) {
   sprites.build(scene, *view.camera);
-  if (!sprites.vertices().empty()) {
+  if (!sprites.vertices().empty() && gate.allow(drawState(kSpriteProgram, drawingInto, DrawPass::Blended))) {
     spriteBuffer.upload(sprites.vertices());
     const SpriteProgram& program = programs.sprite();
     glUseProgram(program.id);
@@ -443,6 +488,8 @@ void GpuRenderer::State::spritePass(const FrameScene& scene, const CameraView& v
 
 void GpuRenderer::State::finishView(const ViewTarget& view, const RenderTarget& target) {
   if (view.framebuffer == target.framebuffer) return;
+  if (!gate.allow(drawState(kFinishCopy, DrawInto::Target, DrawPass::Opaque))) return;
+  if (view.throughOwn) return drawOwnInto(target);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, view.framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.framebuffer);
   while (glGetError() != GL_NO_ERROR) {
@@ -459,6 +506,39 @@ void GpuRenderer::State::finishView(const ViewTarget& view, const RenderTarget& 
         error);
   }
   glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+}
+
+// A window's picture is upside down to a framebuffer's, so a blit into it is never a plain copy:
+// a software rasteriser builds shaders for it, tens of milliseconds in the first frame that
+// does it. The interface draws into the window every frame with its program, blending, and its
+// plain white texture, which the own framebuffer's colour texture samples like (see
+// Framebuffer): drawn that way, the copy needs no code that is not built already.
+void GpuRenderer::State::drawOwnInto(const RenderTarget& target) {
+  glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+  glViewport(0, 0, target.width, target.height);
+  const float w = static_cast<float>(target.width), h = static_cast<float>(target.height);
+  const float u = w / static_cast<float>(own.textureWidth()), v = h / static_cast<float>(own.textureHeight());
+  const Color white{1, 1, 1, 1};
+  ownQuad = {{0, 0, 0, 0, white}, {w, 0, u, 0, white}, {w, h, u, v, white},
+             {0, 0, 0, 0, white}, {w, h, u, v, white}, {0, h, 0, v, white}};
+  overlayBuffer.upload(ownQuad);
+  const OverlayProgram& program = programs.overlay();
+  glUseProgram(program.id);
+  glUniform2f(program.screen, w, h);
+  glUniform1i(program.texture, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, own.colourTexture());
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(overlayVao);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ownQuad.size()));
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -478,7 +558,8 @@ bool GpuRenderer::State::ensureShadowMaps(int size) {
   return false;
 }
 
-void GpuRenderer::State::drawCasters(bool staticOnes, RenderStats& stats) {
+bool GpuRenderer::State::drawCasters(bool staticOnes, RenderStats& stats) {
+  if (!gate.allow(drawState(kDepthProgram, DrawInto::ShadowMap, DrawPass::Opaque))) return false;
   for (const DrawGroup& g : batches.groups()) {
     if (!castsIntoShadowMap(g) || g.isStatic != staticOnes) continue;
     GpuMesh& gm = assets.mesh(*g.mesh);
@@ -488,6 +569,7 @@ void GpuRenderer::State::drawCasters(bool staticOnes, RenderStats& stats) {
     ++stats.drawCalls;
     stats.shadowCasters += g.count;
   }
+  return true;
 }
 
 const ShadowMap* GpuRenderer::State::drawShadows(const FrameScene& scene, const Matrix4& lightViewProjection,
@@ -514,13 +596,12 @@ const ShadowMap* GpuRenderer::State::drawShadows(const FrameScene& scene, const 
   glUseProgram(depthProgram.id);
   glUniformMatrix4fv(depthProgram.viewProjection, 1, GL_FALSE, lightViewProjection.m);
 
-  if (redrawStatic) {
+  if (redrawStatic && gate.allowRedraw()) {
     glBindFramebuffer(GL_FRAMEBUFFER, staticShadow.framebuffer());
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_POLYGON_OFFSET_FILL);
-    drawCasters(true, stats);
+    staticValid = drawCasters(true, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    staticValid = true;
     staticSignature = signature;
     staticLight = lightViewProjection;
   } else {
@@ -579,10 +660,14 @@ void GpuRenderer::State::pointInstances(const StreamBuffer& instances, int first
                   static_cast<size_t>(first) * sizeof(InstanceData));
 }
 
-void GpuRenderer::State::drawGroup(const DrawGroup& g, const StreamBuffer& instances, RenderStats& stats) {
+bool GpuRenderer::State::drawGroup(const DrawGroup& g, const StreamBuffer& instances, RenderStats& stats) {
+  const bool textured = g.texture != nullptr;
+  const auto variant =
+      static_cast<uint32_t>((textured ? kLitShadowVariants : 0) + static_cast<int>(litShadow));
+  if (!gate.allow(drawState(variant, drawingInto, drawPass))) return false;
   // Meshes wind clockwise as seen from outside; a mirroring scale turns that around.
   glFrontFace(g.mirrored ? GL_CCW : GL_CW);
-  const LitProgram* program = &programs.lit(g.texture != nullptr, litShadow);
+  const LitProgram* program = &programs.lit(textured, litShadow);
   if (program != currentProgram) {
     glUseProgram(program->id);
     currentProgram = program;
@@ -595,9 +680,11 @@ void GpuRenderer::State::drawGroup(const DrawGroup& g, const StreamBuffer& insta
   pointInstances(instances, g.first);
   glDrawElementsInstanced(GL_TRIANGLES, gm.indexCount, GL_UNSIGNED_INT, nullptr, g.count);
   ++stats.drawCalls;
+  return true;
 }
 
 void GpuRenderer::State::clearView(Color background) {
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(background.r, background.g, background.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

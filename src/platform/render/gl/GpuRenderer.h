@@ -23,8 +23,9 @@ class GpuRenderer {
   static std::unique_ptr<GpuRenderer> create(std::string* error);
   ~GpuRenderer();
 
+  // `hidden`: an opaque interface covers the whole view this frame (see WarmUpGate).
   void drawScene(const FrameScene& scene, const RenderTarget& target, const RenderSettings& settings,
-                 RenderStats& stats);
+                 RenderStats& stats, bool hidden = false);
   void drawOverlay(const std::vector<OverlayQuad>& quads, const RenderTarget& target, RenderStats& stats);
   // The target's pixels, bottom row first; null with a reason on failure.
   std::unique_ptr<Texture> readPixels(const RenderTarget& target, std::string* error);
