@@ -4,24 +4,10 @@
 #include <vector>
 
 #include "levels/LevelDesign.h"
+#include "levels/LevelSources.h"
 
 namespace barn::levels {
 namespace {
-
-LevelDesign design(const std::vector<std::string>& rows, const std::string& name = "20C") {
-  std::string text = legendLine() + "\n";
-  for (const auto& row : rows) text += row + "\n";
-  std::string error;
-  auto parsed = parseLevelText(text, name, &error);
-  EXPECT_TRUE(parsed) << error;
-  return parsed ? *parsed : LevelDesign{};
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\n";
-  return text;
-}
 
 // --- Aliens, the escape fence, the final trigger and mud ----------------------------------
 
@@ -37,7 +23,7 @@ class AlienSlideTest : public ::testing::TestWithParam<AlienSlideCase> {};
 
 TEST_P(AlienSlideTest, SlidesRight) {
   const AlienSlideCase& c = GetParam();
-  LevelDesign d = design(c.rows);
+  LevelDesign d = design(c.rows, "20C");
   Slide s = slide(d, d.start, Direction::Right);
   EXPECT_EQ(s.outcome, c.outcome);
   EXPECT_EQ(s.end, c.end);
@@ -64,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testInfo) { return std::string(testInfo.param.label); });
 
 TEST(AlienDesignTest, DevicesStandOnFloorAndMudPaintsItsOwnColours) {
-  LevelDesign d = design({"########", "#S.aEfF#", "#mM....#", "########"});
+  LevelDesign d = design({"########", "#S.aEfF#", "#mM....#", "########"}, "20C");
   ASSERT_EQ(d.devices.size(), 4u);
   EXPECT_EQ(d.devices[0], (PlacedDevice{DeviceKind::Alien, {3, 2}, ""}));
   EXPECT_EQ(d.devices[3], (PlacedDevice{DeviceKind::FinalTrigger, {6, 2}, ""}));
@@ -90,7 +76,7 @@ TEST(AlienDesignTest, TheFinalTriggerIsTheGoalArea) {
   const std::vector<std::string> rows{"#########", "#...F...#", "#.......#", "#.......#", "#...f...#",
                                       "#.......#", "#...E...#", "#.......#", "#x......#", "#.......#",
                                       "#.......#", "#.......#", "#.c.S...#", "#########"};
-  LevelDesign d = design(rows);
+  LevelDesign d = design(rows, "20C");
   LevelAnalysis analysis = analyse(d);
   EXPECT_TRUE(analysis.solvable);
   EXPECT_EQ(goalRegions(d), 1);
@@ -98,13 +84,13 @@ TEST(AlienDesignTest, TheFinalTriggerIsTheGoalArea) {
 
   std::vector<std::string> hidden = rows;
   hidden[2] = "#...#...#";
-  LevelDesign covered = design(hidden);
+  LevelDesign covered = design(hidden, "20C");
   EXPECT_NE(joined(designProblems(covered, analyse(covered))).find("the goal at (4, 12) is hidden"),
             std::string::npos);
 
   std::vector<std::string> twoWaysOut = rows;
   twoWaysOut[1] = "#G..F...#";
-  LevelDesign both = design(twoWaysOut);
+  LevelDesign both = design(twoWaysOut, "20C");
   EXPECT_EQ(goalRegions(both), 2);
 }
 
@@ -146,7 +132,7 @@ const std::string kFence = R"({"template": "templates/devices/AlienFence.json", 
 const std::string kTrigger = R"({"template": "templates/devices/FinalTrigger.json", "position": [6, 0, 2]})";
 
 TEST_P(AlienSceneTest, TheSceneMustPlaceTheSourcesDevices) {
-  LevelDesign d = design({"########", "#S.aEfF#", "#......#", "########"});
+  LevelDesign d = design({"########", "#S.aEfF#", "#......#", "########"}, "20C");
   const std::string scene = R"({"objects": [)" + GetParam().devices + "]}";
   const std::string problems = joined(sceneDeviceProblems(d, scene));
   if (GetParam().expected.empty())

@@ -5,25 +5,11 @@
 #include <vector>
 
 #include "levels/LevelDesign.h"
+#include "levels/LevelSources.h"
 #include "levels/RidingDevices.h"
 
 namespace barn::levels {
 namespace {
-
-LevelDesign design(const std::vector<std::string>& rows) {
-  std::string text = legendLine() + "\n";
-  for (const auto& row : rows) text += row + "\n";
-  std::string error;
-  auto parsed = parseLevelText(text, "7A", &error);
-  EXPECT_TRUE(parsed) << error;
-  return parsed ? *parsed : LevelDesign{};
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\n";
-  return text;
-}
 
 // y=6  #######
 // y=5  #.....#

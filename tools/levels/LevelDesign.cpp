@@ -617,9 +617,7 @@ int goalRegions(const LevelDesign& design) {
   return regions;
 }
 
-namespace {
-
-// "(x, y)", appended piece by piece: GCC 12 warns falsely about the chained form.
+// Appended piece by piece: GCC 12 warns falsely about the chained form.
 std::string cellText(Cell c) {
   std::string text = "(";
   text += std::to_string(c.x);
@@ -628,8 +626,6 @@ std::string cellText(Cell c) {
   text += ')';
   return text;
 }
-
-}  // namespace
 
 std::vector<std::string> designProblems(const LevelDesign& design, const LevelAnalysis& analysis) {
   std::vector<std::string> problems;

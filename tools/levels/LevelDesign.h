@@ -78,6 +78,9 @@ struct Cell {
   constexpr bool operator==(const Cell&) const = default;
 };
 
+// "(x, y)", as the tool's reports write a cell.
+std::string cellText(Cell cell);
+
 // The swipe directions, numbered as the animal numbers them.
 enum class Direction : uint8_t { Up = 1, Down = 2, Right = 3, Left = 4 };
 constexpr std::array<Direction, 4> kDirections{Direction::Up, Direction::Down, Direction::Right,

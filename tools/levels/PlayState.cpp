@@ -28,10 +28,6 @@ std::vector<Cell> devicesOf(const LevelDesign& design, DeviceKind kind) {
   return cells;
 }
 
-std::string cellText(Cell c) {
-  return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
-}
-
 struct StateKey {
   uint64_t painted;
   uint64_t rest;  // cell, power-up, pickups taken, gates opened

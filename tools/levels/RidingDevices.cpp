@@ -8,16 +8,6 @@ namespace barn::levels {
 
 namespace {
 
-// Appended piece by piece: GCC 12 warns falsely about the chained form.
-std::string cellText(Cell c) {
-  std::string text = "(";
-  text += std::to_string(c.x);
-  text += ", ";
-  text += std::to_string(c.y);
-  text += ')';
-  return text;
-}
-
 float coordinate(const nlohmann::json& object, size_t index) {
   const nlohmann::json position = object.value("position", nlohmann::json::array());
   return position.is_array() && position.size() > index && position[index].is_number()

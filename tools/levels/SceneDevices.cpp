@@ -114,7 +114,7 @@ void collectDevices(const nlohmann::json& objects, float x, float z, std::vector
 
 std::vector<std::string> sceneDeviceProblems(const LevelDesign& design, std::string_view scene) {
   std::vector<std::string> problems;
-  auto cell = [](Cell c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; };
+  const auto& cell = cellText;
   const nlohmann::json parsed = nlohmann::json::parse(scene, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) return {"the scene file is not JSON"};
   std::vector<SceneDevice> found;

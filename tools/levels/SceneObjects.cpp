@@ -70,10 +70,6 @@ ParsedScene readScene(std::string_view scene) {
   return parsed;
 }
 
-std::string cellText(Cell cell) {
-  return "(" + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ")";
-}
-
 std::string objectReference(const nlohmann::json& fields, const char* field) {
   if (!fields.is_object() || !fields.contains(field) || !fields[field].is_object()) return "";
   return fields[field].value("object", "");

@@ -41,9 +41,6 @@ struct ParsedScene {
 };
 ParsedScene readScene(std::string_view scene);
 
-// "(x, y)", as the tool's reports write a cell.
-std::string cellText(Cell cell);
-
 // The object path of a reference field (`{"object": "Portal B"}`); empty when it is no reference.
 std::string objectReference(const nlohmann::json& fields, const char* field);
 

@@ -12,10 +12,6 @@ bool hasDevice(const LevelDesign& design, Cell cell, DeviceKind kind) {
                      [&](const PlacedDevice& device) { return device.kind == kind && device.cell == cell; });
 }
 
-std::string cellText(Cell c) {
-  return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
-}
-
 }  // namespace
 
 bool isTrap(const LevelDesign& design, Cell cell) {
