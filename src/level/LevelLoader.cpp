@@ -247,12 +247,20 @@ bool LevelLoader::BuildLevel() {
   if (!pickTiles(tiles)) return false;
 
   SceneObject* parent = afilliete.get();
+  parent->reserve(0, parent->childCount() + tiles.size());
+  // "World" usually stands at the origin: then each cell's world position is its local one,
+  // exactly as the inverse placement would give for these whole, non-negative coordinates.
+  const bool worldIsIdentity = parent->transform().isWorldIdentity();
   for (int x = 0; x < width; ++x) {
     for (int y = 0; y < height; ++y) {
       const ObjectTemplate& tile =
           *tiles[static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y)];
       SceneObject& copy = instantiate(tile, parent);
-      copy.transform().setPosition(Vector3{static_cast<float>(x), 0.0f, static_cast<float>(y)});
+      const Vector3 cell{static_cast<float>(x), 0.0f, static_cast<float>(y)};
+      if (worldIsIdentity)
+        copy.transform().setLocalPosition(cell);
+      else
+        copy.transform().setPosition(cell);
       copy.setStatic(true);
       if (SceneObject* first = copy.child(0)) first->setStatic(true);
     }

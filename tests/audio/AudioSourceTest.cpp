@@ -285,6 +285,28 @@ TEST(AudioWithoutDevice, MissingDeviceWarnsOnceAndSourcesKeepTime) {
   EXPECT_EQ(Log::global().lines().size(), 1u);
 }
 
+// The device opens on a worker: an engine that closes before using it, or whose first use is a
+// source, still settles it exactly once, on the main thread.
+TEST(AudioWithoutDevice, ADeviceStillOpeningIsSettledByItsFirstUseOrTheEngineClosing) {
+  Log::global().setEcho(false);
+  for (bool useFirst : {false, true}) {
+    Log::global().clear();
+    {
+      Engine engine;
+      engine.addSystem<AudioSystem>(engine, AudioSettings{AudioOutput::Device, "no such sound card"});
+      if (useFirst) {
+        Speaker speaker(engine);
+        engine.frame(1 / 60.0f);
+      }
+    }
+    EXPECT_EQ(
+        Log::global().count("Audio: the sound device 'no such sound card' could not be opened; the game "
+                            "plays without sound"),
+        1)
+        << (useFirst ? "used by a source" : "closed unused");
+  }
+}
+
 TEST(AudioWithoutDevice, SourcesKeepTimeWithNoAudioSystemAtAll) {
   Log::global().setEcho(false);
   Engine engine;

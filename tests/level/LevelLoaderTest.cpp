@@ -181,6 +181,44 @@ TEST_F(LevelBuildTest, PlacesOneObjectPerPixelInColumnOrderAtItsCell) {
   EXPECT_EQ(placed->afilliete.get(), &world());
 }
 
+TEST_F(LevelBuildTest, CellsKeepTheirWorldPlacesUnderAMovedTurnedOrScaledWorld) {
+  struct Placement {
+    const char* what;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  const Placement placements[] = {
+      {"at the origin", Vector3::zero(), Quaternion::identity(), Vector3::one()},
+      {"moved", {2, 1, -3}, Quaternion::identity(), Vector3::one()},
+      {"turned", Vector3::zero(), Quaternion::euler({0, 90, 0}), Vector3::one()},
+      {"scaled", Vector3::zero(), Quaternion::identity(), {2, 2, 2}},
+  };
+  Texture image(2, 2);
+  image.fill(bytes(255, 255, 255));
+  for (const Placement& placement : placements) {
+    auto scene = std::make_unique<Scene>(engine, "Level");
+    Transform& worldPlace = scene->createObject("World").transform();
+    worldPlace.setLocalPosition(placement.position);
+    worldPlace.setLocalRotation(placement.rotation);
+    worldPlace.setLocalScale(placement.scale);
+    LevelLoader& built = scene->createObject("Level Loader").addComponent<LevelLoader>();
+    for (const auto& entry : LevelLoader::palette()) built.*entry.slot = loader.*entry.slot;
+    built.nullreference = loader.nullreference;
+    built.levelTexture = &image;
+    engine.setActiveScene(std::move(scene));
+    engine.frame(0.02f);
+    ASSERT_EQ(world().childCount(), 4u) << placement.what;
+    for (int x = 0; x < 2; ++x)
+      for (int y = 0; y < 2; ++y) {
+        Vector3 p = world().child(static_cast<size_t>(x * 2 + y))->transform().position();
+        EXPECT_NEAR(p.x, static_cast<float>(x), 1e-5f) << placement.what;
+        EXPECT_NEAR(p.y, 0.0f, 1e-5f) << placement.what;
+        EXPECT_NEAR(p.z, static_cast<float>(y), 1e-5f) << placement.what;
+      }
+  }
+}
+
 TEST_F(LevelBuildTest, OnePixelImagePlacesOneObjectAtTheOrigin) {
   Texture image(1, 1);
   image.fill(bytes(0, 35, 35));

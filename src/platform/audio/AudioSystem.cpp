@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 
 #define AL_ALEXT_PROTOTYPES
@@ -9,6 +10,7 @@
 #include <AL/alc.h>
 #ifndef __EMSCRIPTEN__
 #include <AL/alext.h>  // the loopback device the recorder mixes into
+#include <AL/efx.h>    // the count of effect sends a voice has
 #endif
 
 #include "platform/audio/AudioClip.h"
@@ -51,7 +53,7 @@ AudioSystem::AudioSystem(Engine& engine, AudioSettings settings)
     : engine_(engine), settings_(std::move(settings)) {
   switch (settings_.output) {
     case AudioOutput::Device:
-      openDevice();
+      startOpeningDevice();
       break;
     case AudioOutput::Recorder:
       openRecorder();
@@ -62,6 +64,7 @@ AudioSystem::AudioSystem(Engine& engine, AudioSettings settings)
 }
 
 AudioSystem::~AudioSystem() {
+  awaitDevice();
   if (device_) {
     device_->select();
     for (auto& voice : voices_)
@@ -74,28 +77,64 @@ AudioSystem::~AudioSystem() {
   device_.reset();
 }
 
-void AudioSystem::goSilent(const std::string& reason) {
+void AudioSystem::goSilent(const std::string& reason) const {
   device_.reset();
   output_ = AudioOutput::Silent;
   engine_.log().warning("Audio: " + reason + "; the game plays without sound");
 }
 
-void AudioSystem::openDevice() {
-  auto device = std::make_unique<Device>();
-  const char* name = settings_.deviceName.empty() ? nullptr : settings_.deviceName.c_str();
-  device->device = alcOpenDevice(name);
-  if (!device->device) {
-    goSilent(name ? "the sound device '" + settings_.deviceName + "' could not be opened"
-                  : "no sound device could be opened");
+// What the worker hands back: the device, or why there is none (logged on the main thread).
+struct AudioSystem::Opening {
+  struct Result {
+    std::unique_ptr<Device> device;
+    std::string failure;
+  };
+  std::future<Result> result;
+};
+
+void AudioSystem::startOpeningDevice() {
+  opening_ = std::make_unique<Opening>();
+#ifdef __EMSCRIPTEN__
+  const std::launch policy = std::launch::deferred;  // no threads to spare in the browser
+#else
+  const std::launch policy = std::launch::async;
+#endif
+  opening_->result = std::async(policy, [deviceName = settings_.deviceName] {
+    Opening::Result result;
+    auto device = std::make_unique<Device>();
+    const char* name = deviceName.empty() ? nullptr : deviceName.c_str();
+    device->device = alcOpenDevice(name);
+    if (!device->device) {
+      result.failure = name ? "the sound device '" + deviceName + "' could not be opened"
+                            : "no sound device could be opened";
+      return result;
+    }
+    // The game sends nothing to effect slots: without sends each of OpenAL's voices is smaller
+    // (about a megabyte less for the mixer's 256).
+#ifdef ALC_MAX_AUXILIARY_SENDS
+    const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+#else
+    const ALCint* attributes = nullptr;
+#endif
+    device->context = alcCreateContext(device->device, attributes);
+    if (!device->context) {
+      result.failure = "the sound device would not start mixing";
+      return result;  // the device closes with it
+    }
+    result.device = std::move(device);
+    return result;
+  });
+}
+
+void AudioSystem::awaitDevice() const {
+  if (!opening_) return;
+  Opening::Result opened = opening_->result.get();
+  opening_.reset();
+  if (!opened.device) {
+    goSilent(opened.failure);
     return;
   }
-  device->context = alcCreateContext(device->device, nullptr);
-  if (!device->context) {
-    device_ = std::move(device);
-    goSilent("the sound device would not start mixing");
-    return;
-  }
-  device_ = std::move(device);
+  device_ = std::move(opened.device);
   device_->select();
   output_ = AudioOutput::Device;
 }
@@ -157,6 +196,7 @@ void AudioSystem::mixRecording(float deltaTime) {
 #endif
 
 void AudioSystem::sourceCreated(AudioSource& source) {
+  awaitDevice();
   auto voice = std::make_unique<Voice>();
   voice->source = Ref<AudioSource>(&source);
   voice->key = &source;
@@ -180,6 +220,7 @@ void AudioSystem::sourceCreated(AudioSource& source) {
 }
 
 void AudioSystem::sourceDestroyed(AudioSource& source) {
+  awaitDevice();
   auto it = std::find_if(voices_.begin(), voices_.end(), [&](auto& v) { return v->key == &source; });
   if (it == voices_.end()) return;
   if (device_ && (*it)->name) {
@@ -244,6 +285,7 @@ void AudioSystem::apply(AudioSource& source, Voice& voice) {
 }
 
 void AudioSystem::frameEnded() {
+  awaitDevice();
   const Time& time = engine_.time();
   float deltaTime = time.deltaTime;
   double frameStart = time.time - deltaTime;

@@ -32,9 +32,13 @@ class AudioSystem : public EngineSystem {
   explicit AudioSystem(Engine& engine, AudioSettings settings = {});
   ~AudioSystem() override;
 
-  // What actually runs: Silent when the device asked for could not be opened.
-  AudioOutput output() const { return output_; }
-  bool hasOutput() const { return output_ != AudioOutput::Silent; }
+  // What actually runs: Silent when the device asked for could not be opened. Asking waits for
+  // the device to finish opening.
+  AudioOutput output() const {
+    awaitDevice();
+    return output_;
+  }
+  bool hasOutput() const { return output() != AudioOutput::Silent; }
 
   // The recorder's mono mix since it opened (or since clearRecording), one sample per
   // 1/sampleRate seconds of game time.
@@ -52,18 +56,24 @@ class AudioSystem : public EngineSystem {
  private:
   struct Device;
   struct Voice;
+  struct Opening;
 
-  void openDevice();
+  // The sound card opens on a worker while the window opens and the first scene loads (OpenAL
+  // reads its configuration and starts its mixer); the first use of the device waits for it.
+  void startOpeningDevice();
+  void awaitDevice() const;
   void openRecorder();
-  void goSilent(const std::string& reason);
+  void goSilent(const std::string& reason) const;
   void apply(AudioSource& source, Voice& voice);
   unsigned bufferFor(const class AudioClip& clip);
   void mixRecording(float deltaTime);
 
   Engine& engine_;
   AudioSettings settings_;
-  AudioOutput output_ = AudioOutput::Silent;
-  std::unique_ptr<Device> device_;
+  // Settled by awaitDevice() while a worker opens the device.
+  mutable std::unique_ptr<Opening> opening_;
+  mutable AudioOutput output_ = AudioOutput::Silent;
+  mutable std::unique_ptr<Device> device_;
   std::vector<std::unique_ptr<Voice>> voices_;
   std::vector<float> recording_;
   double recordedSeconds_ = 0;

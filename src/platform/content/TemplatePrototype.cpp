@@ -64,7 +64,7 @@ SceneObject& TemplatePrototype::copy(Scene& scene, SceneObject* parent, AssetSto
     object.reserve(node.partCount, source.children().size());
     // The root stays inactive, before any component is added, until every value is in place.
     if (i == 0 || !source.activeSelf()) object.setActive(false);
-    object.setTag(source.tag());
+    if (object.tag() != source.tag()) object.setTag(source.tag());
     object.setLayer(source.layer());
     object.setStatic(source.isStatic());
     // A new object stands at its parent's origin, unturned, at scale one.

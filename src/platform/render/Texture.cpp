@@ -30,9 +30,14 @@ void Texture::pixelBytes(int x, int y, uint8_t out[4]) const {
       out, &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4], 4);
 }
 
+namespace {
+uint8_t toByte(float v) {
+  return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+}  // namespace
+
 void Texture::setPixel(int x, int y, Color color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  auto toByte = [](float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
   uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
   p[0] = toByte(color.r);
   p[1] = toByte(color.g);
@@ -42,8 +47,10 @@ void Texture::setPixel(int x, int y, Color color) {
 }
 
 void Texture::fill(Color color) {
-  for (int y = 0; y < height_; ++y)
-    for (int x = 0; x < width_; ++x) setPixel(x, y, color);
+  // A glyph atlas page fills a quarter of a million pixels before the first frame.
+  const uint8_t rgba[4] = {toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
+  for (size_t at = 0; at < pixels_.size(); at += 4) std::memcpy(&pixels_[at], rgba, 4);
+  ++version_;
 }
 
 bool Texture::decodePng(const std::vector<uint8_t>& bytes, std::string* error) {

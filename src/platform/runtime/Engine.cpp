@@ -75,6 +75,7 @@ Engine* Engine::currentOrNull() {
 void Engine::addSystem(std::type_index type, std::unique_ptr<EngineSystem> system) {
   if (systemsByType_.count(type)) throw std::logic_error("engine system added twice");
   systemsByType_[type] = system.get();
+  systemsByName_.emplace_back(type.name(), system.get());
   systems_.push_back(std::move(system));
 }
 

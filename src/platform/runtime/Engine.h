@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -113,6 +114,12 @@ class Engine final : public SceneHost {
   void addSystem(std::type_index type, std::unique_ptr<EngineSystem> system);
   template <class T>
   T* system() const {
+    // Components ask for systems many times a frame and once per copy of a level's cells:
+    // one binary names each type with one string, so a pointer comparison usually answers
+    // before the map (which compares the names' characters).
+    const char* name = typeid(T).name();
+    for (const auto& [known, found] : systemsByName_)
+      if (known == name) return static_cast<T*>(found);
     auto it = systemsByType_.find(typeid(T));
     return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
   }
@@ -210,6 +217,7 @@ class Engine final : public SceneHost {
   std::unique_ptr<Scene> persistentScene_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::map<std::type_index, EngineSystem*> systemsByType_;
+  std::vector<std::pair<const char*, EngineSystem*>> systemsByName_;  // the same, by name pointer
 
   std::vector<Component*> live_;  // created components, in creation order; nulls compacted at frame end
   ComponentKinds kinds_;

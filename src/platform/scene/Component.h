@@ -4,6 +4,7 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Ref.h"
 #include "platform/scene/Contact.h"
 #include "platform/scene/Sequence.h"
@@ -29,6 +30,7 @@ class Component : public Tracked {
  public:
   Component() = default;
   ~Component() override;
+  BARN_POOLED_ALLOCATION
 
   SceneObject& object() const { return *object_; }
   Transform& transform() const;

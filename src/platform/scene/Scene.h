@@ -27,10 +27,10 @@ class Scene : public Tracked {
   Engine& engine() const;
   bool live() const { return live_; }
 
-  SceneObject& createObject(std::string name);
+  SceneObject& createObject(const std::string& name);
   size_t rootCount() const { return roots_.size(); }
   SceneObject* root(size_t index) const { return index < roots_.size() ? roots_[index].get() : nullptr; }
-  const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+  const ObjectList& roots() const { return roots_; }
   // An object by path from the roots ("World/Player"), active or not.
   SceneObject* findPath(std::string_view path) const;
   // Number of live objects, children included.
@@ -49,7 +49,7 @@ class Scene : public Tracked {
   std::string name_;
   int buildIndex_;
   bool live_ = false;
-  std::vector<std::unique_ptr<SceneObject>> roots_;
+  ObjectList roots_;
 };
 
 }  // namespace barn

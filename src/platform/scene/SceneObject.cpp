@@ -1,7 +1,6 @@
 #include "platform/scene/SceneObject.h"
 
 #include <algorithm>
-#include <atomic>
 #include <stdexcept>
 
 #include "platform/scene/Scene.h"
@@ -11,14 +10,16 @@ namespace barn {
 namespace {
 // Counts every change that can turn an object's activeInHierarchy() around (an object shown or
 // hidden, moved to another parent, destroyed), so that activation need not walk up the parent
-// chain again after each hook when nothing changed.
-std::atomic<uint64_t> hierarchyChanges{0};
+// chain again after each hook when nothing changed. The hooks run on the thread that activates,
+// so that thread's own count sees every change they make (and costs no locked instruction for
+// each object a level copies).
+thread_local uint64_t hierarchyChanges = 0;
 void hierarchyChanged() {
-  hierarchyChanges.fetch_add(1, std::memory_order_relaxed);
+  ++hierarchyChanges;
 }
 }  // namespace
 
-SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
+SceneObject::SceneObject(Scene& scene, const std::string& name) : scene_(&scene), name_(name) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -47,9 +48,9 @@ void SceneObject::propagateActivation(bool nowActive) {
   SceneHost& host = scene_->host();
   // activeInHierarchy(), asked again only after a hook changed some object's activeness.
   bool active = activeInHierarchy();
-  uint64_t seen = hierarchyChanges.load(std::memory_order_relaxed);
+  uint64_t seen = hierarchyChanges;
   auto stillActive = [&] {
-    uint64_t now = hierarchyChanges.load(std::memory_order_relaxed);
+    uint64_t now = hierarchyChanges;
     if (now != seen) {
       seen = now;
       active = activeInHierarchy();
@@ -178,8 +179,8 @@ bool SceneObject::isChildOf(const SceneObject& ancestor) const {
   return false;
 }
 
-SceneObject& SceneObject::createChild(std::string name) {
-  auto child = std::unique_ptr<SceneObject>(new SceneObject(*scene_, std::move(name)));
+SceneObject& SceneObject::createChild(const std::string& name) {
+  auto child = std::unique_ptr<SceneObject>(new SceneObject(*scene_, name));
   SceneObject& ref = *child;
   ref.attachTo(this, std::move(child));
   return ref;

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Ref.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Transform.h"
@@ -12,12 +13,18 @@
 namespace barn {
 
 class Scene;
+class SceneObject;
+
+// An object's children and components (and a scene's roots), in lists from the block pool.
+using ObjectList = std::vector<std::unique_ptr<SceneObject>, PoolAllocator<std::unique_ptr<SceneObject>>>;
+using ComponentList = std::vector<std::unique_ptr<Component>, PoolAllocator<std::unique_ptr<Component>>>;
 
 // A node of a scene: name, tag, layer, active flag, static flag, a transform, ordered
 // children and components. Owned by its parent, or by its scene when it is a root.
 class SceneObject : public Tracked {
  public:
   ~SceneObject() override;
+  BARN_POOLED_ALLOCATION
 
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
@@ -49,7 +56,7 @@ class SceneObject : public Tracked {
   SceneObject* child(size_t index) const {
     return index < children_.size() ? children_[index].get() : nullptr;
   }
-  const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+  const ObjectList& children() const { return children_; }
   int siblingIndex() const;
   // A direct child by name, or a descendant by a "a/b/c" path.
   SceneObject* find(std::string_view path) const;
@@ -58,7 +65,8 @@ class SceneObject : public Tracked {
   bool isChildOf(const SceneObject& ancestor) const;
 
   // Creates a child object (active, at the parent's origin).
-  SceneObject& createChild(std::string name);
+  // The name is copied once (a level copies thousands of short names).
+  SceneObject& createChild(const std::string& name);
   // Room for this many components and children, for builders that know them in advance.
   void reserve(size_t components, size_t children) {
     components_.reserve(components);
@@ -70,7 +78,7 @@ class SceneObject : public Tracked {
     return static_cast<T&>(addComponent(std::make_unique<T>(std::forward<Args>(args)...)));
   }
   Component& addComponent(std::unique_ptr<Component> component);
-  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  const ComponentList& components() const { return components_; }
 
   template <class T>
   T* getComponent() const {
@@ -119,7 +127,7 @@ class SceneObject : public Tracked {
   friend class Engine;
   friend class Component;
 
-  SceneObject(Scene& scene, std::string name);
+  SceneObject(Scene& scene, const std::string& name);
 
   std::unique_ptr<SceneObject> detachFromOwner();
   void attachTo(SceneObject* parent, std::unique_ptr<SceneObject> self, int index = -1);
@@ -136,8 +144,8 @@ class SceneObject : public Tracked {
   bool static_ = false;
   bool activeSelf_ = true;
   Transform transform_{*this};
-  std::vector<std::unique_ptr<SceneObject>> children_;
-  std::vector<std::unique_ptr<Component>> components_;
+  ObjectList children_;
+  ComponentList components_;
 };
 
 template <class T>

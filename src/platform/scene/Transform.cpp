@@ -72,6 +72,14 @@ Vector3 Transform::inverseTransformPoint(Vector3 world) const {
           safeDivide(unrotated.z, localScale_.z)};
 }
 
+bool Transform::isWorldIdentity() const {
+  for (const Transform* t = this; t; t = parentOf(*t))
+    if (t->localPosition_ != Vector3::zero() || t->localRotation_ != Quaternion::identity() ||
+        t->localScale_ != Vector3::one())
+      return false;
+  return true;
+}
+
 uint64_t Transform::chainVersion() const {
   uint64_t sum = version_;
   for (const Transform* t = parentOf(*this); t; t = parentOf(*t)) sum += t->version_;

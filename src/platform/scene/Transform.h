@@ -47,6 +47,9 @@ class Transform {
 
   Vector3 transformPoint(Vector3 local) const;
   Vector3 inverseTransformPoint(Vector3 world) const;
+  // True when this transform and every ancestor stand at the origin, unturned, at scale one:
+  // a child's world placement is then its local one.
+  bool isWorldIdentity() const;
   Vector3 transformDirection(Vector3 local) const { return rotation() * local; }
 
   // Grows whenever this transform is changed by code (not by physics writing back).
