@@ -287,7 +287,7 @@ TEST(AudioWithoutDevice, MissingDeviceWarnsOnceAndSourcesKeepTime) {
 
 // The device opens on a worker: an engine that closes before using it, or whose first use is a
 // source, still settles it exactly once, on the main thread.
-TEST(AudioWithoutDevice, ADeviceStillOpeningIsSettledByItsFirstUseOrTheEngineClosing) {
+TEST(AudioWithoutDevice, ADeviceOpeningOnItsThreadIsSettledByItsFirstUseOrTheEngineClosing) {
   Log::global().setEcho(false);
   for (bool useFirst : {false, true}) {
     Log::global().clear();
