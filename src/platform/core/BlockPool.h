@@ -89,18 +89,18 @@ struct PoolAllocator {
 
 // Class-level allocation through the pool, for a base class with a virtual destructor (the
 // size handed back on delete is the most derived type's).
-#define BARN_POOLED_ALLOCATION                                                                      \
-  static void* operator new(std::size_t size) {                                                     \
-    return ::barn::BlockPool::allocate(size);                                                       \
-  }                                                                                                 \
-  static void operator delete(void* block, std::size_t size) noexcept {                             \
-    ::barn::BlockPool::release(block, size);                                                        \
-  }                                                                                                 \
-  static void* operator new(std::size_t size, std::align_val_t alignment) {                         \
-    return ::operator new(size, alignment);                                                         \
-  }                                                                                                 \
-  static void operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept { \
-    ::operator delete(block, size, alignment);                                                      \
+#define BARN_POOLED_ALLOCATION                                                                 \
+  static void* operator new(std::size_t size) {                                                \
+    return ::barn::BlockPool::allocate(size);                                                  \
+  }                                                                                            \
+  static void operator delete(void* block, std::size_t size) noexcept {                        \
+    ::barn::BlockPool::release(block, size);                                                   \
+  }                                                                                            \
+  static void* operator new(std::size_t size, std::align_val_t alignment) {                    \
+    return ::operator new(size, alignment);                                                    \
+  }                                                                                            \
+  static void operator delete(void* block, std::size_t, std::align_val_t alignment) noexcept { \
+    ::operator delete(block, alignment); /* clang declares the sized form only on request */   \
   }
 
 }  // namespace barn
