@@ -79,6 +79,31 @@ TEST_F(LifecycleTest, InactiveObjectIsCreatedOnlyWhenFirstActivated) {
   EXPECT_EQ(calls, (std::vector<std::string>{"h:disable", "h:enable"}));
 }
 
+// Objects made inactive in a live scene (as template copies are, until their values are in
+// place) run no hook until shown, then each hook once, children after their parent.
+TEST_F(LifecycleTest, ObjectMadeInactiveInALiveSceneIsCreatedWhenShown) {
+  buildScene([](Scene&) {});
+  SceneObject& root = engine.activeScene().createObject("Root", false);
+  addRecorder(root, "r");
+  SceneObject& child = root.createChild("Child", false);
+  addRecorder(child, "c");
+  SceneObject& shown = root.createChild("Shown");
+  addRecorder(shown, "s");
+  engine.frame(0.01f);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(root.activeSelf());
+  root.setActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"r:create", "r:enable", "s:create", "s:enable"}));
+  calls.clear();
+  child.setActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"c:create", "c:enable"}));
+  calls.clear();
+  engine.frame(0.01f);
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
+            (std::vector<std::string>{"r:start", "s:start", "c:start"}));
+}
+
 TEST_F(LifecycleTest, ObjectAddedDuringFrameStartsBeforeItsFirstUpdate) {
   class Spawner : public Component {
    public:

@@ -39,8 +39,10 @@ TemplatePrototype::~TemplatePrototype() = default;
 
 void TemplatePrototype::record(const SceneObject& object, int parent) {
   const int index = static_cast<int>(nodes_.size());
-  nodes_.push_back({&object, parent, parts_.size(), object.components().size()});
-  for (auto& component : object.components()) parts_.push_back({component.get(), index, {}});
+  nodes_.push_back(
+      {&object, parent, parts_.size(), object.components().size(), object.tag() != SceneObject::kDefaultTag});
+  for (auto& component : object.components())
+    parts_.push_back({component.get(), index, component->typeInfo(), {}});
   for (auto& child : object.children()) record(*child, index);
 }
 
@@ -59,12 +61,14 @@ SceneObject& TemplatePrototype::copy(Scene& scene, SceneObject* parent, AssetSto
     const Node& node = nodes_[i];
     const SceneObject& source = *node.source;
     SceneObject* under = node.parent < 0 ? parent : made[static_cast<size_t>(node.parent)];
-    SceneObject& object = under ? under->createChild(source.name()) : scene.createObject(source.name());
+    // The root is made inactive, before any component is added, and stays so until every
+    // value is in place.
+    const bool active = i != 0 && source.activeSelf();
+    SceneObject& object =
+        under ? under->createChild(source.name(), active) : scene.createObject(source.name(), active);
     made[i] = &object;
     object.reserve(node.partCount, source.children().size());
-    // The root stays inactive, before any component is added, until every value is in place.
-    if (i == 0 || !source.activeSelf()) object.setActive(false);
-    if (object.tag() != source.tag()) object.setTag(source.tag());
+    if (node.ownTag) object.setTag(source.tag());
     object.setLayer(source.layer());
     object.setStatic(source.isStatic());
     // A new object stands at its parent's origin, unturned, at scale one.
@@ -75,8 +79,8 @@ SceneObject& TemplatePrototype::copy(Scene& scene, SceneObject* parent, AssetSto
     if (placed.localScale() != Vector3::one()) transform.setLocalScale(placed.localScale());
     for (size_t p = node.firstPart; p < node.firstPart + node.partCount; ++p) {
       const Part& part = parts_[p];
-      std::unique_ptr<Component> component = part.source->typeInfo()->createComponent();
-      component->setEnabled(part.source->enabled());
+      std::unique_ptr<Component> component = part.type->createComponent();
+      if (component->enabled() != part.source->enabled()) component->setEnabled(part.source->enabled());
       Component& added = object.addComponent(std::move(component));
       for (const FieldInfo* field : part.copied) field->copy(added, *part.source);
       components[p] = &added;

@@ -13,6 +13,7 @@ class AssetStore;
 class Component;
 class Engine;
 struct FieldInfo;
+class TypeInfo;
 class ObjectTemplate;
 class Scene;
 class SceneObject;
@@ -45,10 +46,12 @@ class TemplatePrototype {
     const SceneObject* source;
     int parent;                   // index into nodes_, -1 for the root
     size_t firstPart, partCount;  // its components in parts_
+    bool ownTag;                  // a tag other than a new object's
   };
   struct Part {
     const Component* source;
     int node;
+    const TypeInfo* type;
     std::vector<const FieldInfo*> copied;  // content-set values taken from the source
   };
   // A value naming objects, read from content for every copy.

@@ -10,8 +10,8 @@ Scene::~Scene() {
   roots_.clear();
 }
 
-SceneObject& Scene::createObject(const std::string& name) {
-  auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, name));
+SceneObject& Scene::createObject(const std::string& name, bool active) {
+  auto object = std::unique_ptr<SceneObject>(new SceneObject(*this, name, active));
   SceneObject& ref = *object;
   roots_.push_back(std::move(object));
   return ref;

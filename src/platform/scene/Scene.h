@@ -27,7 +27,8 @@ class Scene : public Tracked {
   Engine& engine() const;
   bool live() const { return live_; }
 
-  SceneObject& createObject(const std::string& name);
+  // A new root, active unless asked otherwise.
+  SceneObject& createObject(const std::string& name, bool active = true);
   size_t rootCount() const { return roots_.size(); }
   SceneObject* root(size_t index) const { return index < roots_.size() ? roots_[index].get() : nullptr; }
   const ObjectList& roots() const { return roots_; }

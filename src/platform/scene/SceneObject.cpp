@@ -19,7 +19,8 @@ void hierarchyChanged() {
 }
 }  // namespace
 
-SceneObject::SceneObject(Scene& scene, const std::string& name) : scene_(&scene), name_(name) {}
+SceneObject::SceneObject(Scene& scene, const std::string& name, bool active)
+    : scene_(&scene), name_(name), activeSelf_(active) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -179,8 +180,9 @@ bool SceneObject::isChildOf(const SceneObject& ancestor) const {
   return false;
 }
 
-SceneObject& SceneObject::createChild(const std::string& name) {
-  auto child = std::unique_ptr<SceneObject>(new SceneObject(*scene_, name));
+SceneObject& SceneObject::createChild(const std::string& name, bool active) {
+  // Made inactive, it never was active: no hook has anything to undo.
+  auto child = std::unique_ptr<SceneObject>(new SceneObject(*scene_, name, active));
   SceneObject& ref = *child;
   ref.attachTo(this, std::move(child));
   return ref;

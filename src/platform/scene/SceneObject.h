@@ -28,6 +28,8 @@ class SceneObject : public Tracked {
 
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
+  // The tag of an object never given one.
+  static constexpr std::string_view kDefaultTag = "Untagged";
   const std::string& tag() const { return tag_; }
   void setTag(std::string tag) { tag_ = std::move(tag); }
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
@@ -64,9 +66,9 @@ class SceneObject : public Tracked {
   std::string path() const;
   bool isChildOf(const SceneObject& ancestor) const;
 
-  // Creates a child object (active, at the parent's origin).
+  // Creates a child object (active unless asked otherwise, at the parent's origin).
   // The name is copied once (a level copies thousands of short names).
-  SceneObject& createChild(const std::string& name);
+  SceneObject& createChild(const std::string& name, bool active = true);
   // Room for this many components and children, for builders that know them in advance.
   void reserve(size_t components, size_t children) {
     components_.reserve(components);
@@ -127,7 +129,7 @@ class SceneObject : public Tracked {
   friend class Engine;
   friend class Component;
 
-  SceneObject(Scene& scene, const std::string& name);
+  SceneObject(Scene& scene, const std::string& name, bool active = true);
 
   std::unique_ptr<SceneObject> detachFromOwner();
   void attachTo(SceneObject* parent, std::unique_ptr<SceneObject> self, int index = -1);
@@ -139,7 +141,7 @@ class SceneObject : public Tracked {
   Scene* scene_;
   SceneObject* parent_ = nullptr;
   std::string name_;
-  std::string tag_ = "Untagged";
+  std::string tag_{kDefaultTag};
   int layer_ = 0;
   bool static_ = false;
   bool activeSelf_ = true;
