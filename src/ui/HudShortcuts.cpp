@@ -10,6 +10,7 @@ void HudShortcuts::reflect(TypeBuilder<HudShortcuts>& type) {
   type.field("settingsButton", &HudShortcuts::settingsButton)
       .field("settingsCloseButton", &HudShortcuts::settingsCloseButton)
       .field("shopCloseButton", &HudShortcuts::shopCloseButton)
+      .field("shopPopUpCloseButton", &HudShortcuts::shopPopUpCloseButton)
       .field("restartButton", &HudShortcuts::restartButton);
 }
 
@@ -18,7 +19,8 @@ void HudShortcuts::onUpdate() {
   if (const UiSystem* ui = engine().system<UiSystem>(); ui && ui->textInputActive()) return;
   if (input.keyDown("Escape")) {
     // The front-most panel closes first; with none open the settings open.
-    if (!PressIfReachable(shopCloseButton.get()) && !PressIfReachable(settingsCloseButton.get()))
+    if (!PressIfReachable(shopPopUpCloseButton.get()) && !PressIfReachable(shopCloseButton.get()) &&
+        !PressIfReachable(settingsCloseButton.get()))
       PressIfReachable(settingsButton.get());
   }
   if (input.keyDown("R")) PressIfReachable(restartButton.get());

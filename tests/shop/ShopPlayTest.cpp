@@ -358,6 +358,26 @@ TEST_F(ShopPlayTest, ThePopUpsBuyFollowsThePurse) {
   EXPECT_TRUE(buy.interactable);
 }
 
+// Escape closes the front-most: the pop-up that presents a bought skin, then the shop.
+TEST_F(ShopPlayTest, EscapeClosesThePopUpBeforeTheShop) {
+  const int skin = 8;
+  record().actualCoins = card(skin).priceSkin;
+  refreshCards();
+  openShop();
+  hud().ValorScroolBarStart(card(skin).valorPoisitionSkinInScrollBar);
+  run(0.05f);
+  tap(kCards + std::to_string(skin) + "/Buy");
+  run(1.0f);
+  ASSERT_TRUE(hud().goPopUpShop->activeInHierarchy()) << "the bought skin is presented";
+  player.keys.push_back("Escape");
+  run(1.0f);
+  EXPECT_FALSE(hud().goPopUpShop->activeInHierarchy());
+  EXPECT_TRUE(at("Panels/Shop/Window").activeInHierarchy()) << "the shop stays open behind the pop-up";
+  player.keys.push_back("Escape");
+  run(1.0f);
+  EXPECT_FALSE(at("Panels/Shop/Window").activeInHierarchy());
+}
+
 TEST_F(ShopPlayTest, ABoughtSkinIsWornInTheNextLevel) {
   const int skin = 8;  // Kestrum the cow, in her Break look
   record().actualCoins = card(skin).priceSkin;
