@@ -50,6 +50,9 @@ void ET_Bullet::onContactBegin(const Contact& contact) {
 }
 
 void ET_Bullet::ActiveShot() {
+  // A bullet still out when its alien fires it again (the boss's side shots) starts a new
+  // lifetime; with the old one's age it would fizzle early.
+  timeWatch = 0;
   play("Bullet_idle");
   object().setActive(true);
   enabledMyBullet = true;

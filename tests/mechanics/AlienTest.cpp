@@ -275,6 +275,23 @@ TEST_F(AlienTest, TheBossClipsLaunchTheirBulletsAndEndTheShot) {
   EXPECT_TRUE(boss.goBossBullet2->activeSelf());
 }
 
+// The boss fires its side bullets whenever its own bullet is back, so one of them may still be
+// out; fired again, it lives a whole lifetime from the new shot.
+TEST_F(AlienTest, ABulletFiredAgainWhileOutStartsItsLifetimeAnew) {
+  ET_Enemy& boss = addAlien("templates/devices/AlienBoss.json", kAbovePig, kAbovePig,
+                            [](ET_Enemy& b) { b.speedBullet = 0; });
+  ET_Bullet& side = *boss.goBossBullet1->getComponent<ET_Bullet>();
+  side.timeDestroi = 1;
+  engine.frame(kFrame);
+  boss.InvokeBussBullet(0);
+  run(0.8f);
+  ASSERT_TRUE(side.enabledMyBullet);
+  boss.InvokeBussBullet(0);
+  run(0.5f);
+  EXPECT_TRUE(side.enabledMyBullet) << "the second shot fizzled with the first one's age";
+  EXPECT_TRUE(until([&] { return !side.enabledMyBullet; }, 0.6f)) << "and ends a lifetime after it";
+}
+
 TEST_F(AlienTest, DefeatingTheBossOpensTheEscapeFence) {
   SceneObject& fence = instantiate(
       engine.system<AssetStore>()->get<ObjectTemplate>("templates/devices/AlienFence.json"), nullptr);
