@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Kind {
-  const char* folder;  // of the real content, for the seeds
+  const char* folder;  // of the real content, for the starting inputs
   const char* path;    // where the input is written
 };
 // The first byte of an input, modulo the count, picks one of these.
@@ -43,7 +43,7 @@ const fs::path& contentCopy() {
   return root;
 }
 
-void writeSeeds(const std::function<void(std::string_view)>& keepInput) {
+void writeStartingInputs(const std::function<void(std::string_view)>& keepInput) {
   for (size_t kind = 0; kind < kKindCount; ++kind) {
     const fs::path folder = barn::fuzz::contentFolder() / kKinds[kind].folder;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
@@ -59,7 +59,7 @@ void writeSeeds(const std::function<void(std::string_view)>& keepInput) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  barn::fuzz::seedMode(writeSeeds);
+  barn::fuzz::startingInputMode(writeStartingInputs);
   barn::Log::global().setEcho(false);
   contentCopy();
   return 0;

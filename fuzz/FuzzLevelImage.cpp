@@ -10,7 +10,7 @@
 
 namespace {
 
-void writeSeeds(const std::function<void(std::string_view)>& keepInput) {
+void writeStartingInputs(const std::function<void(std::string_view)>& keepInput) {
   namespace fs = std::filesystem;
   for (const auto& entry : fs::recursive_directory_iterator(barn::fuzz::contentFolder()))
     if (entry.is_regular_file() && entry.path().extension() == ".png" && entry.file_size() < 64 * 1024)
@@ -20,7 +20,7 @@ void writeSeeds(const std::function<void(std::string_view)>& keepInput) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  barn::fuzz::seedMode(writeSeeds);
+  barn::fuzz::startingInputMode(writeStartingInputs);
   return 0;
 }
 

@@ -16,7 +16,7 @@ std::string text(const std::vector<uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-void writeSeeds(const std::function<void(std::string_view)>& keepInput) {
+void writeStartingInputs(const std::function<void(std::string_view)>& keepInput) {
   keepInput(text(barn::BinaryFormatterInPersist{true}.toBytes()));
   keepInput(text(barn::BinaryFormatterInPersist{false}.toBytes()));
   barn::NrbfRecord record;
@@ -43,7 +43,7 @@ bool sameRecord(const barn::NrbfRecord& a, const barn::NrbfRecord& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  barn::fuzz::seedMode(writeSeeds);
+  barn::fuzz::startingInputMode(writeStartingInputs);
   return 0;
 }
 

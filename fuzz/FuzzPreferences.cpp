@@ -17,7 +17,7 @@ const std::filesystem::path& folder() {
   return path;
 }
 
-void writeSeeds(const std::function<void(std::string_view)>& keepInput) {
+void writeStartingInputs(const std::function<void(std::string_view)>& keepInput) {
   keepInput("{}");
   keepInput(R"({"Coins": 1250, "Levels": 3, "Block": 0, "BuyChiken": 1, "CDeathA": 2147483647})");
   keepInput(R"({"ADeathA": -2147483648, "sfx": 1, "Skin": 4})");
@@ -27,7 +27,7 @@ void writeSeeds(const std::function<void(std::string_view)>& keepInput) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  barn::fuzz::seedMode(writeSeeds);
+  barn::fuzz::startingInputMode(writeStartingInputs);
   barn::Log::global().setEcho(false);
   return 0;
 }

@@ -11,7 +11,7 @@
 
 namespace {
 
-void writeSeeds(const std::function<void(std::string_view)>& keepInput) {
+void writeStartingInputs(const std::function<void(std::string_view)>& keepInput) {
   keepInput(barn::fuzz::readFile(std::filesystem::path(BARNSLIDE_TEST_DATA_DIR) / "runner" / "tap.replay"));
   keepInput(barn::fuzz::readFile(std::filesystem::path(BARNSLIDE_TEST_DATA_DIR) / "runner" / "bad.replay"));
   keepInput(
@@ -24,7 +24,7 @@ void writeSeeds(const std::function<void(std::string_view)>& keepInput) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  barn::fuzz::seedMode(writeSeeds);
+  barn::fuzz::startingInputMode(writeStartingInputs);
   return 0;
 }
 

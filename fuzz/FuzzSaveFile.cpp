@@ -20,7 +20,7 @@ barn::Storage& storage() {
   return store;
 }
 
-void writeSeeds(const std::function<void(std::string_view)>& keepInput) {
+void writeStartingInputs(const std::function<void(std::string_view)>& keepInput) {
   barn::Valores fresh;
   keepInput(fresh.toJson().dump(barn::kJsonIndent) + "\n");
   barn::Valores played;
@@ -44,7 +44,7 @@ void writeSeeds(const std::function<void(std::string_view)>& keepInput) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  barn::fuzz::seedMode(writeSeeds);
+  barn::fuzz::startingInputMode(writeStartingInputs);
   barn::Log::global().setEcho(false);
   return 0;
 }

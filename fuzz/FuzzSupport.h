@@ -11,8 +11,8 @@
 #include <vector>
 
 // Shared by the fuzz targets: scratch folders in memory when the machine has /dev/shm, and the
-// seed mode. A target started with BARNSLIDE_FUZZ_SEEDS=DIR writes its seed inputs into DIR and
-// exits, so seed corpora are made from the code and the content at run time.
+// starting-input mode. A target started with BARNSLIDE_FUZZ_STARTS=DIR writes its starting inputs
+// into DIR and exits, so the first corpora are made from the code and the content at run time.
 namespace barn::fuzz {
 
 inline std::filesystem::path scratchFolder(const std::string& purpose) {
@@ -51,15 +51,16 @@ inline std::filesystem::path contentFolder() {
   return BARNSLIDE_CONTENT_DIR;
 }
 
-// Seed mode: when BARNSLIDE_FUZZ_SEEDS names a folder, `write` is called with a function that
-// stores one seed there, and the process exits.
-inline void seedMode(const std::function<void(const std::function<void(std::string_view)>&)>& write) {
-  const char* dir = std::getenv("BARNSLIDE_FUZZ_SEEDS");
+// Starting-input mode: when BARNSLIDE_FUZZ_STARTS names a folder, `write` is called with a
+// function that stores one starting input there, and the process exits.
+inline void startingInputMode(
+    const std::function<void(const std::function<void(std::string_view)>&)>& write) {
+  const char* dir = std::getenv("BARNSLIDE_FUZZ_STARTS");
   if (!dir || !*dir) return;
   std::filesystem::create_directories(dir);
   int count = 0;
   write([&](std::string_view bytes) {
-    writeFile(std::filesystem::path(dir) / ("seed-" + std::to_string(count++)), bytes);
+    writeFile(std::filesystem::path(dir) / ("start-" + std::to_string(count++)), bytes);
   });
   std::exit(0);
 }

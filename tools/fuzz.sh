@@ -5,8 +5,8 @@
 #                                         level_image, marker, preferences, replay, save_file
 #                                         (default: all)
 #
-# Builds in build-fuzz/ (BARNSLIDE_FUZZ_DIR overrides it). Each run starts from the seeds the
-# target writes itself (from the code and the content), the inputs of tests/data/fuzz/TARGET/
+# Builds in build-fuzz/ (BARNSLIDE_FUZZ_DIR overrides it). Each run starts from the inputs
+# the target writes itself (from the code and the content), the inputs of tests/data/fuzz/TARGET/
 # (inputs that once failed) and the corpus of earlier runs in build-fuzz/corpus/TARGET. An input
 # that crashes, leaks, hangs or runs out of memory is printed, kept in build-fuzz/crashes/ and
 # fails the script. BARNSLIDE_JOBS sets the build's parallel jobs (default: every core).
@@ -51,12 +51,12 @@ status=0
 mkdir -p "$build_dir/crashes"
 for target in "${targets[@]}"; do
   corpus="$build_dir/corpus/$target"
-  seeds="$build_dir/seeds/$target"
+  starts="$build_dir/starts/$target"
   artifacts="$build_dir/artifacts/$target"
-  rm -rf "$seeds" "$artifacts"
+  rm -rf "$starts" "$artifacts"
   mkdir -p "$corpus" "$artifacts"
-  BARNSLIDE_FUZZ_SEEDS="$seeds" "$build_dir/fuzz_$target"
-  inputs=("$corpus" "$seeds")
+  BARNSLIDE_FUZZ_STARTS="$starts" "$build_dir/fuzz_$target"
+  inputs=("$corpus" "$starts")
   [ -d "$root/tests/data/fuzz/$target" ] && inputs+=("$root/tests/data/fuzz/$target")
   log="$build_dir/fuzz_$target.log"
   echo "== fuzz $target: ${seconds} s"

@@ -313,9 +313,9 @@ int run(const Options& options) {
   setup.contentDir = *content;
   setup.dataDir = options.dataDir.empty() ? Storage::defaultFolder() : fs::path(options.dataDir);
   setup.device.internetReachable = !options.offline;
-  setup.device.randomSeed = options.randomStart;
+  setup.device.randomStart = options.randomStart;
   setup.ads = options.ads;
-  setup.ads.randomSeed = options.randomStart;
+  setup.ads.randomStart = options.randomStart;
   // Headless runs are silent unless they record: the recorder mixes each frame's worth of sound
   // in step with game time.
   if (options.mode != Mode::Window)

@@ -36,7 +36,7 @@ class ADSManangerThreadTest : public ::testing::Test {
     dataDir =
         setUpHeadlessGame(engine, BARNSLIDE_CONTENT_DIR, "ads", AudioOutput::Silent, [&](GameSetup& setup) {
           setup.ads = ads;
-          setup.ads.randomSeed = 11;
+          setup.ads.randomStart = 11;
           setup.device.internetReachable = online;
         });
     engine.setInputSource(&player);

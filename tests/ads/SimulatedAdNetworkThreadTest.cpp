@@ -72,7 +72,7 @@ struct EventLog {
 class SimulatedAdNetworkThreadTest : public ::testing::Test {
  protected:
   SimulatedAdNetwork& make(AdNetworkSettings settings, bool initialise = true) {
-    settings.randomSeed = 7;
+    settings.randomStart = 7;
     network = std::make_unique<SimulatedAdNetwork>(engine, settings, [this] { return online.load(); });
     if (initialise) network->initialize("app");
     RewardBasedVideoAd& video = network->rewardBasedVideo();

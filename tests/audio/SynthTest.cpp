@@ -121,7 +121,7 @@ TEST(SynthRender, NoteSequenceFollowsTempoRestsAndRepeats) {
   EXPECT_NEAR(measuredFrequency(samples, 8000, 8200, 9800), 440.0, 10.0);
 }
 
-TEST(SynthRender, NoiseRepeatsForItsSeedAndDiffersForAnother) {
+TEST(SynthRender, NoiseRepeatsForItsStartValueAndDiffersForAnother) {
   const char* base = R"({"sampleRate": 8000, "layers": [{"wave": "noise", "frequency": 8000, "duration": 0.1,
                         "noiseStart": START}]})";
   auto withStart = [&](const char* start) {

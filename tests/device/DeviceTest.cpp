@@ -160,7 +160,7 @@ TEST_F(DeviceTest, QuitAsksTheEngineToEnd) {
   EXPECT_TRUE(engine.quitRequested());
 }
 
-TEST_F(DeviceTest, RandomRangeStaysInsideAndRepeatsForASeed) {
+TEST_F(DeviceTest, RandomRangeStaysInsideAndRepeatsForAStartValue) {
   std::set<int> seen;
   for (int i = 0; i < 400; ++i) {
     int value = device.randomRange(-2, 3);
@@ -174,7 +174,7 @@ TEST_F(DeviceTest, RandomRangeStaysInsideAndRepeatsForASeed) {
   EXPECT_EQ(device.randomRange(4, 5), 4);
 
   auto sequence = [&](uint64_t start) {
-    device.seedRandom(start);
+    device.restartRandom(start);
     std::vector<int> values;
     for (int i = 0; i < 20; ++i) values.push_back(device.randomRange(0, 1000));
     return values;

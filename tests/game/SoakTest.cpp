@@ -27,7 +27,7 @@ namespace {
 // and a little outside it.
 class RandomPlayer : public InputSource {
  public:
-  explicit RandomPlayer(uint32_t seed) : random_(seed) {}
+  explicit RandomPlayer(uint32_t start) : random_(start) {}
 
   void feed(uint64_t, Input& input) override {
     for (const std::string& key : held_) input.feedKeyUp(key);
@@ -86,10 +86,11 @@ std::vector<std::string> levelScenes() {
   return scenes;
 }
 
-// The random start of each level: BARNSLIDE_SOAK_SEED replays a failed run (with
+// The random start of each level: BARNSLIDE_SOAK_START replays a failed run (with
 // BARNSLIDE_SOAK_SCENE naming its level, to play that one alone); otherwise a fresh one.
-uint32_t soakSeed(std::random_device& device) {
-  if (const char* fixed = std::getenv("BARNSLIDE_SOAK_SEED")) return static_cast<uint32_t>(std::stoul(fixed));
+uint32_t soakStart(std::random_device& device) {
+  if (const char* fixed = std::getenv("BARNSLIDE_SOAK_START"))
+    return static_cast<uint32_t>(std::stoul(fixed));
   return device();
 }
 
@@ -104,11 +105,11 @@ TEST(SoakTest, EveryLevelTakesRandomInputAndTheAnimalRestsOnTheGrid) {
   std::random_device device;
   int levelsWithMoves = 0;
   for (const std::string& name : scenes) {
-    const uint32_t seed = soakSeed(device);
-    SCOPED_TRACE(name + ", random seed " + std::to_string(seed));
+    const uint32_t start = soakStart(device);
+    SCOPED_TRACE(name + ", random start " + std::to_string(start));
     Engine engine;
     const std::filesystem::path dataDir = setUpHeadlessGame(engine, BARNSLIDE_CONTENT_DIR, "soak");
-    RandomPlayer player(seed);
+    RandomPlayer player(start);
     engine.setInputSource(&player);
     std::string error;
     ASSERT_TRUE(engine.loadSceneNow(name, &error)) << error;

@@ -98,7 +98,7 @@ TEST_F(EffectsTest, PlayStopAndClearReachChildSystems) {
   EXPECT_FALSE(child.isPlaying());
 }
 
-TEST_F(EffectsTest, SameSeedGivesTheSameEffect) {
+TEST_F(EffectsTest, SameRandomStartGivesTheSameEffect) {
   ParticleSystem& a = addParticles();
   ParticleSystem& b = addParticles();
   for (ParticleSystem* ps : {&a, &b}) {

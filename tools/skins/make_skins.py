@@ -360,14 +360,14 @@ def trail(name, look):
             "startColor": rgba(c, 0.7), "endColor": rgba(c, 0)}}]}}
 
 
-def puffs(name, look, seed):
+def puffs(name, look, random_start):
     c = {"Tradicional": "#f4e3a1", "Break": "#ffe14d", "Zumbi": "#8fbf4a", "Ninja": "#3c3848"}[look]
     return {"type": "ObjectTemplate", "object": {
         "name": name + " Puffs", "position": [0, 0.4, -0.2],
         "components": [{"type": "ParticleSystem", "fields": {
             "looping": True, "playOnAwake": True, "rate": 6 if look != "Tradicional" else 3, "lifetime": 0.9,
             "speed": 0.35, "startSize": 0.08, "endSize": 0.02, "startColor": c, "endColor": rgba(c, 0),
-            "gravity": -0.25 if look != "Zumbi" else 0.1, "spread": 0.9, "randomStart": seed}}]}}
+            "gravity": -0.25 if look != "Zumbi" else 0.1, "spread": 0.9, "randomStart": random_start}}]}}
 
 
 def body_material(look):

@@ -182,7 +182,7 @@ SimulatedAdNetwork::SimulatedAdNetwork(Engine& engine, AdNetworkSettings setting
     : engine_(engine),
       settings_(settings),
       reachable_(std::move(reachable)),
-      random_(settings.randomSeed ? static_cast<uint32_t>(settings.randomSeed) : std::random_device{}()),
+      random_(settings.randomStart ? static_cast<uint32_t>(settings.randomStart) : std::random_device{}()),
       video_(std::make_shared<Video>(*this)) {}
 
 SimulatedAdNetwork::~SimulatedAdNetwork() {

@@ -20,7 +20,7 @@ struct AdNetworkSettings {
   float latency = 0.5f;      // seconds from a request to its answer
   float fail = 0.0f;         // share of requests that fail outright (a network error)
   float videoLength = 5.0f;  // seconds of a rewarded video the player watches for the reward
-  uint64_t randomSeed = 0;   // 0: different answers every run
+  uint64_t randomStart = 0;  // 0: different answers every run
 };
 
 // Reads "fill=0.8,latency=1.5,fail=0.1,video=5" (any subset, any order). Nothing, with `error`

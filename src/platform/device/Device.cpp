@@ -140,7 +140,7 @@ void rumbleGamepads(int64_t milliseconds) {
 Device::Device(Engine& engine, DeviceSettings settings)
     : engine_(engine),
       internetReachable_(settings.internetReachable),
-      random_(settings.randomSeed != 0 ? settings.randomSeed : std::random_device{}()),
+      random_(settings.randomStart != 0 ? settings.randomStart : std::random_device{}()),
       opener_(engine.settings().headless ? std::make_unique<LogUrlOpener>() : platformUrlOpener()),
       rumble_(rumbleGamepads) {}
 

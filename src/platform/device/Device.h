@@ -60,7 +60,7 @@ class NewTabUrlOpener : public UrlOpener {
 
 struct DeviceSettings {
   bool internetReachable = true;
-  uint64_t randomSeed = 0;  // 0: different numbers every run
+  uint64_t randomStart = 0;  // 0: different numbers every run
 };
 
 // The services of the machine the game runs on: internet reachability, the browser,
@@ -88,7 +88,7 @@ class Device : public EngineSystem {
 
   // A whole number in [min, max); min when the range is empty.
   int randomRange(int min, int max);
-  void seedRandom(uint64_t start) { random_ = decltype(random_)(start); }
+  void restartRandom(uint64_t start) { random_ = decltype(random_)(start); }
 
   // Vibrates for `milliseconds` (0 is allowed and does nothing noticeable): a line in the
   // log, and the rumble of every connected gamepad.
