@@ -27,21 +27,25 @@ class WindowKeptViewTest : public RenderFixture {
     renderer->setOutput(window.get());
     return true;
   }
+  // A lit, shadowed yard of static objects: a floor that casts no shadow and a row of walls.
+  void addYard() {
+    addTopCamera();
+    addLight(ShadowMode::Soft).transform().setEulerAngles({45, 0, 0});
+    MeshRenderer& floor = addBox("Floor", {0, -0.05f, 0}, {20, 0.1f, 20}, {1, 1, 1});
+    floor.castShadows = false;
+    floor.object().setStatic(true);
+    for (int x = -3; x <= 3; x += 2)
+      addBox("Wall", {static_cast<float>(x), 0.4f, 2.5f}, {0.9f, 0.8f, 0.9f}, {0.9f, 0.8f, 0.3f})
+          .object()
+          .setStatic(true);
+  }
 
   VirtualDisplay display;
   std::unique_ptr<Window> window;
 };
 
 TEST_F(WindowKeptViewTest, IsUsedAndMatchesAFullDrawWhileAnAnimalMoves) {
-  addTopCamera();
-  addLight(ShadowMode::Soft).transform().setEulerAngles({45, 0, 0});
-  MeshRenderer& floor = addBox("Floor", {0, -0.05f, 0}, {20, 0.1f, 20}, {1, 1, 1});
-  floor.castShadows = false;
-  floor.object().setStatic(true);
-  for (int x = -3; x <= 3; x += 2)
-    addBox("Wall", {static_cast<float>(x), 0.4f, 2.5f}, {0.9f, 0.8f, 0.9f}, {0.9f, 0.8f, 0.3f})
-        .object()
-        .setStatic(true);
+  addYard();
   MeshRenderer& pig = addBox("Pig", {1.1f, 0.3f, -3}, {0.6f, 0.6f, 0.6f}, {1, 0.6f, 0.7f});
   frame();  // draws the kept view
   for (float z : {-3.0f, 0.6f, 2.0f}) {
@@ -62,15 +66,7 @@ TEST_F(WindowKeptViewTest, IsUsedAndMatchesAFullDrawWhileAnAnimalMoves) {
 // holds the rest back (see WarmUpGate): the first frame that shows must still be whole, with the
 // kept view and the shadows of the static objects complete.
 TEST_F(WindowKeptViewTest, FirstFrameAfterAnOpaqueCoverShowsTheWholeScene) {
-  addTopCamera();
-  addLight(ShadowMode::Soft).transform().setEulerAngles({45, 0, 0});
-  MeshRenderer& floor = addBox("Floor", {0, -0.05f, 0}, {20, 0.1f, 20}, {1, 1, 1});
-  floor.castShadows = false;
-  floor.object().setStatic(true);
-  for (int x = -3; x <= 3; x += 2)
-    addBox("Wall", {static_cast<float>(x), 0.4f, 2.5f}, {0.9f, 0.8f, 0.9f}, {0.9f, 0.8f, 0.3f})
-        .object()
-        .setStatic(true);
+  addYard();
   addBox("Pig", {1.1f, 0.3f, 0.6f}, {0.6f, 0.6f, 0.6f}, {1, 0.6f, 0.7f});
   OverlayQuad cover;
   // In the window's pixels, which a high-density screen makes more than its points.

@@ -59,6 +59,19 @@ class RunnerTest : public ::testing::Test {
     return runProcess(all, scratch, extraEnvironment);
   }
 
+  // Mesa's software rasteriser leaves a few bytes behind in its own, already unloaded module
+  // when the process ends; the leak check of the sanitizer build cannot be pointed at it, so
+  // the runs that draw turn it off (the other runs of the game keep it).
+  static std::string withoutLeakCheck() {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
+  }
+  static void decodeInto(Texture& image, const fs::path& png) {
+    const std::string bytes = readFile(png);
+    std::string error;
+    ASSERT_TRUE(image.decodePng(std::vector<uint8_t>(bytes.begin(), bytes.end()), &error)) << error;
+  }
+
   // Headless on the fixture content with a scratch data folder, plus `extra`.
   RunResult runHeadless(const std::vector<std::string>& extra,
                         const std::vector<std::string>& extraEnvironment = {}) {
@@ -158,25 +171,17 @@ TEST_F(RunnerTest, StartsInTheFirstSceneAndDumpsToStandardOutput) {
 
 TEST_F(RunnerTest, ScreenshotSavesThePictureOfTheLastFrame) {
   const fs::path shot = scratch / "shot.png";
-  // Mesa's software rasteriser leaves a few bytes behind in its own, already unloaded module
-  // when the process ends; the leak check of the sanitizer build cannot be pointed at it, so
-  // it is off for this one run (the other runs of the game keep it).
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  std::string asanOptions =
-      std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
   RunResult result = runHeadless({"--scene", "Tiny", "--frames", "2", "--screenshot", shot.string(), "--dump",
                                   (scratch / "dump.json").string()},
-                                 {asanOptions});
+                                 {withoutLeakCheck()});
   if (result.exitCode != 0 && result.err.find("cannot render offscreen") != std::string::npos)
     GTEST_SKIP() << "no GL for offscreen rendering here: " << result.err;
   ASSERT_EQ(result.exitCode, 0) << result.err;
 
   // A picture of the screen's size (540 x 960 unless told otherwise) with the toggle's
   // image in the bottom-left corner and the background elsewhere.
-  const std::string png = readFile(shot);
   Texture image(1, 1);
-  std::string error;
-  ASSERT_TRUE(image.decodePng(std::vector<uint8_t>(png.begin(), png.end()), &error)) << error;
+  ASSERT_NO_FATAL_FAILURE(decodeInto(image, shot));
   EXPECT_EQ(image.width(), 540);
   EXPECT_EQ(image.height(), 960);
   uint8_t toggle[4], background[4];
@@ -190,19 +195,14 @@ TEST_F(RunnerTest, ScreenshotSavesThePictureOfTheLastFrame) {
 // A screenshot at another screen size, as a tablet or a small phone would show the game; sizes
 // that are no size are refused before anything runs.
 TEST_F(RunnerTest, ScreenSizeSetsTheScreenshotSize) {
-  const char* asan = std::getenv("ASAN_OPTIONS");
-  std::string asanOptions =
-      std::string("ASAN_OPTIONS=") + (asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
   const fs::path shot = scratch / "small.png";
-  RunResult result =
-      runHeadless({"--scene", "Tiny", "--screen", "480x800", "--screenshot", shot.string()}, {asanOptions});
+  RunResult result = runHeadless({"--scene", "Tiny", "--screen", "480x800", "--screenshot", shot.string()},
+                                 {withoutLeakCheck()});
   if (result.exitCode != 0 && result.err.find("cannot render offscreen") != std::string::npos)
     GTEST_SKIP() << "no GL for offscreen rendering here: " << result.err;
   ASSERT_EQ(result.exitCode, 0) << result.err;
-  const std::string png = readFile(shot);
   Texture image(1, 1);
-  std::string error;
-  ASSERT_TRUE(image.decodePng(std::vector<uint8_t>(png.begin(), png.end()), &error)) << error;
+  ASSERT_NO_FATAL_FAILURE(decodeInto(image, shot));
   EXPECT_EQ(image.width(), 480);
   EXPECT_EQ(image.height(), 800);
   for (const char* bad :

@@ -76,6 +76,15 @@ class ShopPlayTest : public ::testing::Test {
     player.touches.push_back({TouchPhase::Ended, where});
     run(0.1f);
   }
+  // Fills the purse to the skin's price, opens the shop at its card and taps its Buy.
+  void buyWithExactPurse(int skin) {
+    record().actualCoins = card(skin).priceSkin;
+    refreshCards();
+    openShop();
+    hud().ValorScroolBarStart(card(skin).valorPoisitionSkinInScrollBar);
+    run(0.05f);
+    tap(kCards + std::to_string(skin) + "/Buy");
+  }
   // Pays coins into the purse one at a time, as the level's coins do.
   void payCoins(int count) {
     for (int i = 0; i < count; ++i) {
@@ -361,12 +370,7 @@ TEST_F(ShopPlayTest, ThePopUpsBuyFollowsThePurse) {
 // Escape closes the front-most: the pop-up that presents a bought skin, then the shop.
 TEST_F(ShopPlayTest, EscapeClosesThePopUpBeforeTheShop) {
   const int skin = 8;
-  record().actualCoins = card(skin).priceSkin;
-  refreshCards();
-  openShop();
-  hud().ValorScroolBarStart(card(skin).valorPoisitionSkinInScrollBar);
-  run(0.05f);
-  tap(kCards + std::to_string(skin) + "/Buy");
+  buyWithExactPurse(skin);
   run(1.0f);
   ASSERT_TRUE(hud().goPopUpShop->activeInHierarchy()) << "the bought skin is presented";
   player.keys.push_back("Escape");
@@ -380,12 +384,7 @@ TEST_F(ShopPlayTest, EscapeClosesThePopUpBeforeTheShop) {
 
 TEST_F(ShopPlayTest, ABoughtSkinIsWornInTheNextLevel) {
   const int skin = 8;  // Kestrum the cow, in her Break look
-  record().actualCoins = card(skin).priceSkin;
-  refreshCards();
-  openShop();
-  hud().ValorScroolBarStart(card(skin).valorPoisitionSkinInScrollBar);
-  run(0.05f);
-  tap(kCards + std::to_string(skin) + "/Buy");
+  buyWithExactPurse(skin);
   ASSERT_TRUE(skinFlag(record().skinPurchase, skin));
   tap("Panels/Shop/Window/PopUpShop/Box/Close");
   tap(kCards + std::to_string(skin) + "/Play");
