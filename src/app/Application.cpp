@@ -22,6 +22,7 @@
 #include "platform/runner/StateDump.h"
 #include "platform/storage/BrowserSaves.h"
 #include "platform/storage/Storage.h"
+#include "platform/window/DisplayConnection.h"
 #include "platform/window/Window.h"
 
 namespace barn {
@@ -308,6 +309,10 @@ int run(const Options& options) {
     complain("no content folder found; pass --content DIR or set BARNSLIDE_CONTENT_DIR");
     return 1;
   }
+
+  // Connected before the game's threads start (sound, ads), which would slow the connection.
+  std::optional<DisplayConnection> display;
+  if (options.mode == Mode::Window) display.emplace();
 
   GameSetup setup;
   setup.contentDir = *content;
