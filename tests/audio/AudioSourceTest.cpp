@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -285,25 +286,32 @@ TEST(AudioWithoutDevice, MissingDeviceWarnsOnceAndSourcesKeepTime) {
   EXPECT_EQ(Log::global().lines().size(), 1u);
 }
 
-// The device opens on a worker: an engine that closes before using it, or whose first use is a
-// source, still settles it exactly once, on the main thread.
-TEST(AudioWithoutDevice, ADeviceOpeningOnItsThreadIsSettledByItsFirstUseOrTheEngineClosing) {
+// The device opens on a worker once the first picture is up (the end of the second frame), or
+// at its first use before then; whichever starts it, it is settled exactly once, on the main
+// thread, and an engine that closes before either never opens it.
+TEST(AudioWithoutDevice, TheDeviceOpensAfterTheFirstPictureOrAtItsFirstUse) {
   Log::global().setEcho(false);
-  for (bool useFirst : {false, true}) {
+  const std::string failure =
+      "Audio: the sound device 'no such sound card' could not be opened; the game plays without sound";
+  struct Case {
+    const char* name;
+    int frames;
+    bool source;
+    int opened;
+  };
+  for (const Case& c :
+       {Case{"closed after one frame, unused", 1, false, 0}, Case{"a source in the first frame", 1, true, 1},
+        Case{"two frames, unused: opened after the first picture", 2, false, 1},
+        Case{"ten frames with a source", 10, true, 1}}) {
     Log::global().clear();
     {
       Engine engine;
       engine.addSystem<AudioSystem>(engine, AudioSettings{AudioOutput::Device, "no such sound card"});
-      if (useFirst) {
-        Speaker speaker(engine);
-        engine.frame(1 / 60.0f);
-      }
+      std::optional<Speaker> speaker;
+      if (c.source) speaker.emplace(engine);
+      for (int i = 0; i < c.frames; ++i) engine.frame(1 / 60.0f);
     }
-    EXPECT_EQ(
-        Log::global().count("Audio: the sound device 'no such sound card' could not be opened; the game "
-                            "plays without sound"),
-        1)
-        << (useFirst ? "used by a source" : "closed unused");
+    EXPECT_EQ(Log::global().count(failure), c.opened) << c.name;
   }
 }
 

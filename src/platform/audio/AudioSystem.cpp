@@ -53,8 +53,7 @@ AudioSystem::AudioSystem(Engine& engine, AudioSettings settings)
     : engine_(engine), settings_(std::move(settings)) {
   switch (settings_.output) {
     case AudioOutput::Device:
-      startOpeningDevice();
-      break;
+      break;  // opened once the first picture is up, or at the first use before that
     case AudioOutput::Recorder:
       openRecorder();
       break;
@@ -64,7 +63,7 @@ AudioSystem::AudioSystem(Engine& engine, AudioSettings settings)
 }
 
 AudioSystem::~AudioSystem() {
-  awaitDevice();
+  settleOpening();
   if (device_) {
     device_->select();
     for (auto& voice : voices_)
@@ -92,7 +91,8 @@ struct AudioSystem::Opening {
   std::future<Result> result;
 };
 
-void AudioSystem::startOpeningDevice() {
+void AudioSystem::startOpeningDevice() const {
+  deviceRequested_ = true;
   opening_ = std::make_unique<Opening>();
 #ifdef __EMSCRIPTEN__
   const std::launch policy = std::launch::deferred;  // no threads to spare in the browser
@@ -127,6 +127,11 @@ void AudioSystem::startOpeningDevice() {
 }
 
 void AudioSystem::awaitDevice() const {
+  if (!deviceRequested_ && settings_.output == AudioOutput::Device) startOpeningDevice();
+  settleOpening();
+}
+
+void AudioSystem::settleOpening() const {
   if (!opening_) return;
   Opening::Result opened = opening_->result.get();
   opening_.reset();
@@ -285,6 +290,13 @@ void AudioSystem::apply(AudioSource& source, Voice& voice) {
 }
 
 void AudioSystem::frameEnded() {
+  if (voices_.empty() && !device_) {
+    // Nothing plays yet, so nothing waits for the device: it starts opening once the first
+    // picture has been shown rather than competing with it for the processor.
+    if (!deviceRequested_ && settings_.output == AudioOutput::Device && engine_.time().frameCount >= 2)
+      startOpeningDevice();
+    return;
+  }
   awaitDevice();
   const Time& time = engine_.time();
   float deltaTime = time.deltaTime;

@@ -58,10 +58,12 @@ class AudioSystem : public EngineSystem {
   struct Voice;
   struct Opening;
 
-  // The sound card opens on a worker while the window opens and the first scene loads (OpenAL
-  // reads its configuration and starts its mixer); the first use of the device waits for it.
-  void startOpeningDevice();
+  // The sound card opens on a worker (OpenAL reads its configuration, makes its voices and
+  // starts its mixer) from the end of the second frame, once the first picture is up; the first
+  // use of the device waits for it, and a use before then opens it.
+  void startOpeningDevice() const;
   void awaitDevice() const;
+  void settleOpening() const;
   void openRecorder();
   void goSilent(const std::string& reason) const;
   void apply(AudioSource& source, Voice& voice);
@@ -72,6 +74,7 @@ class AudioSystem : public EngineSystem {
   AudioSettings settings_;
   // Settled by awaitDevice() while a worker opens the device.
   mutable std::unique_ptr<Opening> opening_;
+  mutable bool deviceRequested_ = false;
   mutable AudioOutput output_ = AudioOutput::Silent;
   mutable std::unique_ptr<Device> device_;
   std::vector<std::unique_ptr<Voice>> voices_;
