@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -8,11 +9,15 @@
 namespace barn {
 namespace {
 
-// An image whose red channel holds each texel's value and whose other channels are fixed.
-std::vector<uint8_t> image(const std::vector<int>& red) {
-  std::vector<uint8_t> rgba;
-  for (int r : red) rgba.insert(rgba.end(), {static_cast<uint8_t>(r), 10, 20, 255});
-  return rgba;
+// An image whose first channel holds each texel's value and whose other channels (of four)
+// are fixed; with one channel, just the values (a coverage image).
+std::vector<uint8_t> image(const std::vector<int>& red, int channels = 4) {
+  std::vector<uint8_t> pixels;
+  for (int r : red) {
+    pixels.push_back(static_cast<uint8_t>(r));
+    if (channels == 4) pixels.insert(pixels.end(), {10, 20, 255});
+  }
+  return pixels;
 }
 
 TEST(MipChainTest, HalvesDownToOneTexelAveragingWhatEachTexelCovers) {
@@ -31,23 +36,26 @@ TEST(MipChainTest, HalvesDownToOneTexelAveragingWhatEachTexelCovers) {
       {"tall", 1, 4, {0, 40, 80, 120}, {{1, 2}, {1, 1}}, {60}},
       {"one texel", 1, 1, {7}, {}, {}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::vector<MipLevel> chain = mipChain(c.width, c.height, image(c.red));
-    ASSERT_EQ(chain.size(), c.sizes.size());
-    for (size_t i = 0; i < chain.size(); ++i) {
-      EXPECT_EQ(chain[i].width, c.sizes[i].first);
-      EXPECT_EQ(chain[i].height, c.sizes[i].second);
-      EXPECT_EQ(chain[i].pixels.size(), static_cast<size_t>(chain[i].width * chain[i].height * 4));
+  for (int channels : {4, 1})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", channels " + std::to_string(channels));
+      std::vector<MipLevel> chain = mipChain(c.width, c.height, image(c.red, channels), channels);
+      ASSERT_EQ(chain.size(), c.sizes.size());
+      for (size_t i = 0; i < chain.size(); ++i) {
+        EXPECT_EQ(chain[i].width, c.sizes[i].first);
+        EXPECT_EQ(chain[i].height, c.sizes[i].second);
+        EXPECT_EQ(chain[i].pixels.size(), static_cast<size_t>(chain[i].width * chain[i].height * channels));
+      }
+      if (!chain.empty()) {
+        EXPECT_EQ(chain.back().pixels, image(c.lastRed, channels));
+      }
     }
-    if (!chain.empty()) {
-      EXPECT_EQ(chain.back().pixels, image(c.lastRed));
-    }
-  }
 }
 
 TEST(MipChainTest, TooFewPixelsForTheSizeGiveNoChain) {
   EXPECT_TRUE(mipChain(4, 4, image({1, 2, 3})).empty());
+  EXPECT_TRUE(mipChain(2, 2, image({1, 2, 3}, 1), 1).empty());
+  EXPECT_TRUE(mipChain(2, 2, image({1, 2, 3, 4}), 0).empty());
   EXPECT_TRUE(mipChain(0, 4, {}).empty());
 }
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -32,6 +37,33 @@ TEST(PngDecode, ReadsAPngImage) {
   ASSERT_TRUE(image.decodePng(kTinyPng, &error)) << error;
   EXPECT_EQ(image.width(), 2);
   EXPECT_EQ(image.height(), 1);
+}
+
+// A coverage image (a font atlas) keeps one byte a pixel, reads as white at that coverage, and
+// is saved as the RGBA picture it stands for; decoding into it makes it a colour image again.
+TEST(PngDecode, ACoverageImageReadsAndSavesAsWhiteAtItsCoverage) {
+  Texture coverage(2, 1, TextureFormat::Alpha8);
+  EXPECT_EQ(coverage.pixels().size(), 2u);
+  coverage.setPixel(0, 0, {0.2f, 0.4f, 0.6f, 1});
+  coverage.setPixel(1, 0, {1, 1, 1, 0.5f});
+  uint8_t left[4], right[4];
+  coverage.pixelBytes(0, 0, left);
+  coverage.pixelBytes(1, 0, right);
+  EXPECT_EQ(std::vector<uint8_t>(left, left + 4), (std::vector<uint8_t>{255, 255, 255, 255}));
+  EXPECT_EQ(std::vector<uint8_t>(right, right + 4), (std::vector<uint8_t>{255, 255, 255, 128}));
+  EXPECT_EQ(coverage.pixel(5, 0).a, 0.0f) << "outside reads transparent";
+
+  const auto path =
+      std::filesystem::temp_directory_path() / ("barnslide-coverage-" + std::to_string(::getpid()) + ".png");
+  ASSERT_TRUE(coverage.savePng(path.string()));
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(path);
+  std::string error;
+  ASSERT_TRUE(coverage.decodePng(bytes, &error)) << error;
+  EXPECT_EQ(coverage.format(), TextureFormat::Rgba8);
+  ASSERT_EQ(coverage.pixels().size(), 8u);
+  EXPECT_EQ(coverage.pixels(), (std::vector<uint8_t>{255, 255, 255, 255, 255, 255, 255, 128}));
 }
 
 // Everything that is not a sound PNG of a sensible size is refused with a reason, before the

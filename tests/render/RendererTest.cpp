@@ -168,6 +168,34 @@ TEST_F(RendererTest, OverlayQuadsSampleTheirTexture) {
   EXPECT_LT(right.r, 0.1f);
 }
 
+// A font atlas keeps only coverage: its quads draw in their own colour where the coverage is,
+// and a colour image drawn after one still shows its own colours.
+TEST_F(RendererTest, CoverageTexturesDrawInTheQuadsColourAndColourImagesAfterThemInTheirs) {
+  addTopCamera();
+  Texture coverage(2, 1, TextureFormat::Alpha8);
+  coverage.filterNearest = true;
+  coverage.setPixel(0, 0, {0, 0, 0, 1});  // only the alpha is kept
+  Texture sprite(1, 1);
+  sprite.setPixel(0, 0, {1, 0, 0});
+  OverlayQuad text;
+  text.rect = {20, 20, 40, 40};
+  text.texture = &coverage;
+  text.color = {1, 1, 0};
+  overlay->add(text);
+  OverlayQuad image;
+  image.rect = {20, 100, 40, 40};
+  image.texture = &sprite;
+  overlay->add(image);
+  auto picture = frame();
+  ASSERT_TRUE(picture);
+  Color inked = picture->pixel(25, 40);
+  EXPECT_GT(inked.r, 0.9f);
+  EXPECT_GT(inked.g, 0.9f);
+  EXPECT_LT(inked.b, 0.1f);
+  EXPECT_PRED1(bluish, picture->pixel(55, 40)) << "no coverage, no ink";
+  EXPECT_PRED1(reddish, picture->pixel(40, 120));
+}
+
 TEST_F(RendererTest, OverlayAddedAfterTheRenderStepStillShows) {
   // A system that fills the overlay after the renderer has drawn, as a late UI would.
   struct LateUi : EngineSystem {

@@ -10,10 +10,12 @@
 
 namespace barn {
 
-Texture::Texture(int width, int height)
+Texture::Texture(int width, int height, TextureFormat format)
     : width_(width),
       height_(height),
-      pixels_(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0) {}
+      format_(format),
+      pixels_(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel()),
+              0) {}
 
 Color Texture::pixel(int x, int y) const {
   uint8_t b[4];
@@ -26,8 +28,13 @@ void Texture::pixelBytes(int x, int y, uint8_t out[4]) const {
     std::memset(out, 0, 4);
     return;
   }
-  std::memcpy(
-      out, &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4], 4);
+  const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+  if (format_ == TextureFormat::Alpha8) {
+    out[0] = out[1] = out[2] = 255;
+    out[3] = pixels_[at];
+    return;
+  }
+  std::memcpy(out, &pixels_[at * 4], 4);
 }
 
 namespace {
@@ -38,19 +45,28 @@ uint8_t toByte(float v) {
 
 void Texture::setPixel(int x, int y, Color color) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+  const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+  ++version_;
+  if (format_ == TextureFormat::Alpha8) {
+    pixels_[at] = toByte(color.a);
+    return;
+  }
+  uint8_t* p = &pixels_[at * 4];
   p[0] = toByte(color.r);
   p[1] = toByte(color.g);
   p[2] = toByte(color.b);
   p[3] = toByte(color.a);
-  ++version_;
 }
 
 void Texture::fill(Color color) {
   // A glyph atlas page fills a quarter of a million pixels before the first frame.
+  ++version_;
+  if (format_ == TextureFormat::Alpha8) {
+    std::fill(pixels_.begin(), pixels_.end(), toByte(color.a));
+    return;
+  }
   const uint8_t rgba[4] = {toByte(color.r), toByte(color.g), toByte(color.b), toByte(color.a)};
   for (size_t at = 0; at < pixels_.size(); at += 4) std::memcpy(&pixels_[at], rgba, 4);
-  ++version_;
 }
 
 bool Texture::decodePng(const std::vector<uint8_t>& bytes, std::string* error) {
@@ -96,6 +112,7 @@ bool Texture::decodePng(const std::vector<uint8_t>& bytes, std::string* error) {
   }
   width_ = w;
   height_ = h;
+  format_ = TextureFormat::Rgba8;
   pixels_.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
   // Image files store the top row first; we keep row 0 at the bottom.
   size_t row = static_cast<size_t>(w) * 4;
@@ -108,11 +125,15 @@ bool Texture::decodePng(const std::vector<uint8_t>& bytes, std::string* error) {
 
 bool Texture::savePng(const std::string& filePath) const {
   if (width_ <= 0 || height_ <= 0) return false;
-  std::vector<uint8_t> flipped(pixels_.size());
-  size_t row = static_cast<size_t>(width_) * 4;
-  for (int y = 0; y < height_; ++y)
-    std::memcpy(&flipped[static_cast<size_t>(height_ - 1 - y) * row], &pixels_[static_cast<size_t>(y) * row],
-                row);
+  const size_t row = static_cast<size_t>(width_) * 4;
+  std::vector<uint8_t> flipped(row * static_cast<size_t>(height_));
+  for (int y = 0; y < height_; ++y) {
+    uint8_t* out = &flipped[static_cast<size_t>(height_ - 1 - y) * row];
+    if (format_ == TextureFormat::Rgba8)
+      std::memcpy(out, &pixels_[static_cast<size_t>(y) * row], row);
+    else
+      for (int x = 0; x < width_; ++x) pixelBytes(x, y, out + static_cast<size_t>(x) * 4);
+  }
   return stbi_write_png(filePath.c_str(), width_, height_, 4, flipped.data(), static_cast<int>(row)) != 0;
 }
 

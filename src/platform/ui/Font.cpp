@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -245,8 +246,7 @@ GlyphAtlas::GlyphAtlas(FontFace& face, int pixelSize) : face_(face), pixelSize_(
 }
 
 void GlyphAtlas::newPage() {
-  auto page = std::make_unique<Texture>(kPageSize, kPageSize);
-  page->fill(Color(1, 1, 1, 0));
+  auto page = std::make_unique<Texture>(kPageSize, kPageSize, TextureFormat::Alpha8);  // clear
   page->setPath("generated/font-atlas");
   pages_.push_back(std::move(page));
   penX_ = 1;
@@ -282,11 +282,9 @@ const AtlasGlyph& GlyphAtlas::glyph(char32_t codePoint) {
     auto& pixels = page.mutablePixels();
     // stb writes rows top-down; the texture counts rows from the bottom.
     for (int row = 0; row < h; ++row) {
-      int ty = penY_ + (h - 1 - row);
-      for (int col = 0; col < w; ++col) {
-        size_t at = (static_cast<size_t>(ty) * kPageSize + static_cast<size_t>(penX_ + col)) * 4;
-        pixels[at + 3] = bitmap[static_cast<size_t>(row) * static_cast<size_t>(w) + static_cast<size_t>(col)];
-      }
+      const size_t ty = static_cast<size_t>(penY_ + (h - 1 - row));
+      std::memcpy(&pixels[ty * kPageSize + static_cast<size_t>(penX_)],
+                  &bitmap[static_cast<size_t>(row) * static_cast<size_t>(w)], static_cast<size_t>(w));
     }
     g.rendered = true;
     g.page = static_cast<int>(pages_.size()) - 1;

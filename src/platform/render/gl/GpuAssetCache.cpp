@@ -63,15 +63,19 @@ GLuint GpuAssetCache::texture(const Texture* t) {
   g.watch = t->watch();
   glBindTexture(GL_TEXTURE_2D, g.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+  // A coverage image goes up as one red channel; the interface's shader reads it as white.
+  const bool coverage = t->format() == TextureFormat::Alpha8;
+  const GLint internalFormat = coverage ? GL_R8 : GL_RGBA8;
+  const GLenum format = coverage ? GL_RED : GL_RGBA;
+  glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, t->width(), t->height(), 0, format, GL_UNSIGNED_BYTE,
                t->pixels().data());
   if (t->filterNearest) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   } else {
     int level = 1;
-    for (const MipLevel& m : mipChain(t->width(), t->height(), t->pixels()))
-      glTexImage2D(GL_TEXTURE_2D, level++, GL_RGBA8, m.width, m.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    for (const MipLevel& m : mipChain(t->width(), t->height(), t->pixels(), t->bytesPerPixel()))
+      glTexImage2D(GL_TEXTURE_2D, level++, internalFormat, m.width, m.height, 0, format, GL_UNSIGNED_BYTE,
                    m.pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

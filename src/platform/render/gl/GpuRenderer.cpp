@@ -713,6 +713,8 @@ void GpuRenderer::drawOverlay(const std::vector<OverlayQuad>& quads, const Rende
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(s.overlayVao);
+  bool coverage = false;
+  glUniform1i(program.coverage, 0);
   for (const OverlayRun& r : s.overlay.runs()) {
     assert(r.count > 0);
     if (r.clipped) {
@@ -722,6 +724,11 @@ void GpuRenderer::drawOverlay(const std::vector<OverlayQuad>& quads, const Rende
       glDisable(GL_SCISSOR_TEST);
     }
     glBindTexture(GL_TEXTURE_2D, s.assets.texture(r.texture));
+    if (bool runCoverage = r.texture && r.texture->format() == TextureFormat::Alpha8;
+        runCoverage != coverage) {
+      coverage = runCoverage;
+      glUniform1i(program.coverage, coverage ? 1 : 0);
+    }
     glDrawArrays(GL_TRIANGLES, r.first, r.count);
     ++stats.drawCalls;
   }

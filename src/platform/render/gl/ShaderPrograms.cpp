@@ -92,6 +92,7 @@ bool ShaderPrograms::build(std::string* error) {
   if (!overlay_.id) return false;
   overlay_.screen = glGetUniformLocation(overlay_.id, "uScreen");
   overlay_.texture = glGetUniformLocation(overlay_.id, "uTexture");
+  overlay_.coverage = glGetUniformLocation(overlay_.id, "uCoverage");
   return true;
 }
 

@@ -28,7 +28,7 @@ struct SpriteProgram {
 
 struct OverlayProgram {
   GLuint id = 0;
-  GLint screen = -1, texture = -1;
+  GLint screen = -1, texture = -1, coverage = -1;
 };
 
 // Every shader program the renderer draws with, each compiled and linked the first time a frame

@@ -196,9 +196,11 @@ const char* kOverlayFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
+uniform bool uCoverage;  // the texture holds only coverage, in red: white at that alpha
 out vec4 fragColor;
 void main() {
-  fragColor = vColor * texture(uTexture, vUv);
+  vec4 texel = texture(uTexture, vUv);
+  fragColor = vColor * (uCoverage ? vec4(1.0, 1.0, 1.0, texel.r) : texel);
 }
 )";
 
