@@ -281,6 +281,7 @@ int Window::run(uint64_t frameLimit) {
     engine_.frame(std::clamp(dt, 0.0f, engine_.time().maximumDeltaTime));
     present();
     ++shown;
+    if (frameLimit != 0 && shown >= frameLimit) break;  // no frame to wait for
     int target = engine_.time().targetFrameRate;
     if (target > 0) {
       auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
