@@ -43,11 +43,21 @@ const fs::path& contentCopy() {
   return root;
 }
 
+// A level's sub-stages B and C: the same devices as its A, placed elsewhere. Each of the sixty
+// level scenes builds its level, a few tenths of a second under the sanitizers, so all of them
+// would use up a short run before its first mutation; the A of every level stays.
+bool isLaterSubStage(const fs::path& scene) {
+  const std::string name = scene.stem().string();
+  if (!name.starts_with("FasesOficiais - ") || name.size() < 2) return false;
+  const char last = name.back(), before = name[name.size() - 2];
+  return (last == 'B' || last == 'C') && before >= '0' && before <= '9';
+}
+
 void writeStartingInputs(const std::function<void(std::string_view)>& keepInput) {
   for (size_t kind = 0; kind < kKindCount; ++kind) {
     const fs::path folder = barn::fuzz::contentFolder() / kKinds[kind].folder;
     for (const auto& entry : fs::recursive_directory_iterator(folder))
-      if (entry.is_regular_file() && entry.path().extension() == ".json")
+      if (entry.is_regular_file() && entry.path().extension() == ".json" && !isLaterSubStage(entry.path()))
         keepInput(std::string(1, static_cast<char>(kind)) + barn::fuzz::readFile(entry.path()));
   }
   // Data assets go in as templates: the same loader dispatch, then a failed copy.
