@@ -289,7 +289,7 @@ TEST(AudioWithoutDevice, MissingDeviceWarnsOnceAndSourcesKeepTime) {
 // The device opens on a worker once the first picture is up (the end of the second frame), or
 // at its first use before then; whichever starts it, it is settled exactly once, on the main
 // thread, and an engine that closes before either never opens it.
-TEST(AudioWithoutDevice, TheDeviceOpensAfterTheFirstPictureOrAtItsFirstUse) {
+TEST(AudioWithoutDevice, TheDeviceOpensOnItsThreadAfterTheFirstPictureOrAtItsFirstUse) {
   Log::global().setEcho(false);
   const std::string failure =
       "Audio: the sound device 'no such sound card' could not be opened; the game plays without sound";
