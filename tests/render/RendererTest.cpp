@@ -8,7 +8,16 @@
 namespace barn::render_test {
 namespace {
 
-class RendererTest : public RenderFixture {};
+class RendererTest : public RenderFixture {
+ protected:
+  void addQuad(Rect rect, const Texture* texture, Color color = Color()) {
+    OverlayQuad quad;
+    quad.rect = rect;
+    quad.texture = texture;
+    quad.color = color;
+    overlay->add(quad);
+  }
+};
 
 TEST_F(RendererTest, RedBoxInTheMiddleShowsRedAtTheCentre) {
   addTopCamera();
@@ -156,10 +165,7 @@ TEST_F(RendererTest, OverlayQuadsSampleTheirTexture) {
   sprite.filterNearest = true;
   sprite.setPixel(0, 0, {1, 0, 0});
   sprite.setPixel(1, 0, {0, 1, 0});
-  OverlayQuad q;
-  q.rect = {20, 20, 40, 40};
-  q.texture = &sprite;
-  overlay->add(q);
+  addQuad({20, 20, 40, 40}, &sprite);
   auto image = frame();
   ASSERT_TRUE(image);
   EXPECT_PRED1(reddish, image->pixel(25, 40));
@@ -177,15 +183,8 @@ TEST_F(RendererTest, CoverageTexturesDrawInTheQuadsColourAndColourImagesAfterThe
   coverage.setPixel(0, 0, {0, 0, 0, 1});  // only the alpha is kept
   Texture sprite(1, 1);
   sprite.setPixel(0, 0, {1, 0, 0});
-  OverlayQuad text;
-  text.rect = {20, 20, 40, 40};
-  text.texture = &coverage;
-  text.color = {1, 1, 0};
-  overlay->add(text);
-  OverlayQuad image;
-  image.rect = {20, 100, 40, 40};
-  image.texture = &sprite;
-  overlay->add(image);
+  addQuad({20, 20, 40, 40}, &coverage, {1, 1, 0});
+  addQuad({20, 100, 40, 40}, &sprite);
   auto picture = frame();
   ASSERT_TRUE(picture);
   Color inked = picture->pixel(25, 40);
