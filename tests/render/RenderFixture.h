@@ -112,6 +112,10 @@ inline PixelDifference largestDifference(const Texture& a, const Texture& b) {
 inline bool reddish(Color c) {
   return c.r > 0.5f && c.g < 0.3f && c.b < 0.3f;
 }
+// Full yellow, as the overlay tests draw it.
+inline bool yellow(Color c) {
+  return c.r > 0.9f && c.g > 0.9f && c.b < 0.1f;
+}
 inline bool bluish(Color c) {
   return c.b > 0.7f && c.r < 0.2f && c.g < 0.2f;
 }

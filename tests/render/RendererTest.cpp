@@ -151,11 +151,8 @@ TEST_F(RendererTest, OverlayQuadsDrawOverTheSceneInOrderAndClipped) {
   EXPECT_LT(left.r, 0.1f);
   EXPECT_GT(right.r, 0.9f);
   EXPECT_GT(right.b, 0.9f) << "the later quad is on top";
-  Color inside = image->pixel(10, 10), outside = image->pixel(30, 10);
-  EXPECT_GT(inside.r, 0.9f);
-  EXPECT_GT(inside.g, 0.9f);
-  EXPECT_LT(inside.b, 0.1f);
-  EXPECT_PRED1(bluish, outside) << "the clip rectangle cuts the quad";
+  EXPECT_PRED1(yellow, image->pixel(10, 10));
+  EXPECT_PRED1(bluish, image->pixel(30, 10)) << "the clip rectangle cuts the quad";
   EXPECT_TRUE(overlay->quads().empty()) << "the overlay is cleared once drawn";
 }
 
@@ -187,10 +184,7 @@ TEST_F(RendererTest, CoverageTexturesDrawInTheQuadsColourAndColourImagesAfterThe
   addQuad({20, 100, 40, 40}, &sprite);
   auto picture = frame();
   ASSERT_TRUE(picture);
-  Color inked = picture->pixel(25, 40);
-  EXPECT_GT(inked.r, 0.9f);
-  EXPECT_GT(inked.g, 0.9f);
-  EXPECT_LT(inked.b, 0.1f);
+  EXPECT_PRED1(yellow, picture->pixel(25, 40)) << "inked in the quad's colour";
   EXPECT_PRED1(bluish, picture->pixel(55, 40)) << "no coverage, no ink";
   EXPECT_PRED1(reddish, picture->pixel(40, 120));
 }
@@ -211,10 +205,7 @@ TEST_F(RendererTest, OverlayAddedAfterTheRenderStepStillShows) {
   engine->addSystem<LateUi>(overlay);
   auto image = frame();
   ASSERT_TRUE(image);
-  Color c = image->pixel(45, 80);
-  EXPECT_GT(c.r, 0.9f);
-  EXPECT_GT(c.g, 0.9f);
-  EXPECT_LT(c.b, 0.1f);
+  EXPECT_PRED1(yellow, image->pixel(45, 80));
 }
 
 TEST_F(RendererTest, ScreenshotWritesAReadablePngOfTheScreenSize) {
