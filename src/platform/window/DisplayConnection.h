@@ -13,10 +13,8 @@ class DisplayConnection {
   DisplayConnection(const DisplayConnection&) = delete;
   DisplayConnection& operator=(const DisplayConnection&) = delete;
 
-  // False when no video driver could start; Window::open then reports why.
-  bool connected() const { return connected_; }
-
  private:
+  // False when no video driver could start: Window::open then tries again and reports why.
   bool connected_ = false;
 };
 
