@@ -24,7 +24,7 @@ packages=(
   libsdl2-dev libgles-dev libegl-dev libgl1-mesa-dri
   libbox2d-dev libopenal-dev libstb-dev
   nlohmann-json3-dev libfmt-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb time
   fonts-dejavu-core fonts-comic-neue
 )
 if $web; then
