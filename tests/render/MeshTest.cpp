@@ -173,6 +173,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadModel{R"({"parts": [{"mesh": "meshes/Other.json"}]})",
                  "field \"parts[0].mesh\": parts naming other"}));
 
+// Appending adds the part's triangles after the mesh's own, their indices shifted past its
+// vertices, and widens the bounds; a part mirrored by its placement keeps facing outwards, and
+// a mesh may take itself as the part.
+TEST(MeshTest, AppendingAddsThePartAfterItsOwnTrianglesEvenFromItself) {
+  std::vector<MeshVertex> triangle(3);
+  triangle[1].position = {1, 0, 0};
+  triangle[2].position = {0, 1, 0};
+  Mesh mesh;
+  mesh.set(triangle, {0, 1, 2});
+  const uint64_t before = mesh.version();
+  mesh.append(mesh, Matrix4::trs({5, 0, 0}, Quaternion::identity(), {-1, 1, 1}));
+  EXPECT_GT(mesh.version(), before);
+  ASSERT_EQ(mesh.vertices().size(), 6u);
+  EXPECT_EQ(mesh.indices(), (std::vector<uint32_t>{0, 1, 2, 3, 5, 4})) << "mirrored: the winding turns";
+  EXPECT_EQ(mesh.vertices()[4].position, (Vector3{4, 0, 0}));
+  EXPECT_EQ(mesh.boundsMin(), (Vector3{0, 0, 0}));
+  EXPECT_EQ(mesh.boundsMax(), (Vector3{5, 1, 0}));
+
+  Mesh empty;
+  empty.append(*Mesh::box(), Matrix4::trs({10, 0, 0}, Quaternion::identity(), Vector3::one()));
+  EXPECT_EQ(empty.boundsMin(), (Vector3{9.5f, -0.5f, -0.5f})) << "the bounds of the part alone";
+}
+
 TEST(MeshTest, SetRejectsIndicesPastTheVertices) {
   Mesh mesh;
   EXPECT_THROW(mesh.set({MeshVertex{}}, {0, 0, 1}), std::invalid_argument);

@@ -247,9 +247,10 @@ void Mesh::set(std::vector<MeshVertex> vertices, std::vector<uint32_t> indices) 
 }
 
 void Mesh::append(const Mesh& other, const Matrix4& placement, Color tint) {
-  std::vector<MeshVertex> vertices = vertices_;
-  std::vector<uint32_t> indices = indices_;
-  uint32_t base = static_cast<uint32_t>(vertices.size());
+  // The part is placed into vectors of its own first: `other` may be this mesh. Appending in
+  // place keeps a mesh of many parts from copying what it already holds for every part.
+  std::vector<MeshVertex> placed;
+  placed.reserve(other.vertices_.size());
   // Normals follow the inverse transpose; for rotation * scale that is rotation / scale.
   Vector3 c0 = placement.column(0), c1 = placement.column(1), c2 = placement.column(2);
   Vector3 s2{c0.sqrLength(), c1.sqrLength(), c2.sqrLength()};
@@ -261,14 +262,26 @@ void Mesh::append(const Mesh& other, const Matrix4& placement, Color tint) {
               v.normal.z / std::max(s2.z, 1e-12f)};
     out.normal = placement.transformDirection(n).normalized();
     out.color = {v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a};
-    vertices.push_back(out);
+    placed.push_back(out);
   }
+  const auto base = static_cast<uint32_t>(vertices_.size());
+  std::vector<uint32_t> triangles;
+  triangles.reserve(other.indices_.size() - other.indices_.size() % 3);
   for (size_t i = 0; i + 2 < other.indices_.size(); i += 3) {
     uint32_t a = other.indices_[i] + base, b = other.indices_[i + 1] + base, c = other.indices_[i + 2] + base;
     if (mirrored) std::swap(b, c);
-    indices.insert(indices.end(), {a, b, c});
+    triangles.insert(triangles.end(), {a, b, c});
   }
-  set(std::move(vertices), std::move(indices));
+  if (vertices_.empty() && !placed.empty()) boundsMin_ = boundsMax_ = placed.front().position;
+  for (const MeshVertex& v : placed) {
+    boundsMin_ = {std::min(boundsMin_.x, v.position.x), std::min(boundsMin_.y, v.position.y),
+                  std::min(boundsMin_.z, v.position.z)};
+    boundsMax_ = {std::max(boundsMax_.x, v.position.x), std::max(boundsMax_.y, v.position.y),
+                  std::max(boundsMax_.z, v.position.z)};
+  }
+  vertices_.insert(vertices_.end(), placed.begin(), placed.end());
+  indices_.insert(indices_.end(), triangles.begin(), triangles.end());
+  ++version_;
 }
 
 std::unique_ptr<Mesh> Mesh::box(Vector3 size) {
@@ -373,6 +386,9 @@ std::unique_ptr<Mesh> Mesh::fromJson(const JsonNode& json, const PartLoader& loa
       part.fail("a part needs \"primitive\" or \"mesh\"");
     }
   });
+  // Appending grew the vectors by doubling; the mesh keeps only what it holds.
+  mesh->vertices_.shrink_to_fit();
+  mesh->indices_.shrink_to_fit();
   return mesh;
 }
 
