@@ -60,8 +60,8 @@ TEST_F(TextLayoutTest, PortugueseAccentsHaveRealGlyphsInBothGameFonts) {
     for (const LaidGlyph& g : l.glyphs) {
       // The glyph's atlas cell holds ink.
       const Texture& page = a.page(g.page);
-      int x0 = static_cast<int>(g.uv.x * static_cast<float>(page.width()));
-      int y0 = static_cast<int>(g.uv.y * static_cast<float>(page.height()));
+      int x0 = static_cast<int>(g.cell.x);
+      int y0 = static_cast<int>(g.cell.y);
       float ink = 0;
       for (int y = 0; y < static_cast<int>(g.rect.height); ++y)
         for (int x = 0; x < static_cast<int>(g.rect.width); ++x) ink += page.pixel(x0 + x, y0 + y).a;
@@ -73,6 +73,36 @@ TEST_F(TextLayoutTest, PortugueseAccentsHaveRealGlyphsInBothGameFonts) {
   }
   // A character the font lacks is counted as drawn with the fallback box.
   EXPECT_EQ(layout("\u4E2D", {100, 100}).missingGlyphs, 1);
+}
+
+// A page starts low and grows upwards as glyphs arrive, each glyph keeping its cell and its
+// pixels; texture coordinates follow the page's height; a full page is followed by another.
+TEST_F(TextLayoutTest, AtlasPagesGrowUpwardsKeepingTheirGlyphs) {
+  GlyphAtlas& grown = face->atlas(61);  // a size no other test asks for
+  const AtlasGlyph first = grown.glyph(U'A');
+  auto ink = [&grown](const AtlasGlyph& g) {
+    float sum = 0;
+    for (int y = 0; y < static_cast<int>(g.cell.height); ++y)
+      for (int x = 0; x < static_cast<int>(g.cell.width); ++x)
+        sum += grown.page(g.page).pixel(static_cast<int>(g.cell.x) + x, static_cast<int>(g.cell.y) + y).a;
+    return sum;
+  };
+  const float firstInk = ink(first);
+  const int firstHeight = grown.page(0).height();
+  EXPECT_LT(firstHeight, 512);
+  EXPECT_GT(firstInk, 5.0f);
+  for (char32_t c = U'B'; c <= U'z'; ++c) grown.glyph(c);
+  EXPECT_GT(grown.page(0).height(), firstHeight);
+  EXPECT_EQ(ink(first), firstInk) << "the first glyph stays where it was drawn";
+  const Rect uv = grown.textureRect(0, first.cell);
+  EXPECT_FLOAT_EQ(uv.y, first.cell.y / static_cast<float>(grown.page(0).height()));
+  EXPECT_FLOAT_EQ(uv.width, first.cell.width / 512.0f);
+
+  for (char32_t c = 0x410; grown.pageCount() < 2 && c < 0x500; ++c) grown.glyph(c);  // Cyrillic
+  ASSERT_EQ(grown.pageCount(), 2);
+  EXPECT_EQ(grown.page(0).height(), 512) << "a page is full at its whole height";
+  EXPECT_LT(grown.page(1).height(), 512);
+  EXPECT_EQ(ink(first), firstInk);
 }
 
 TEST_F(TextLayoutTest, WrapsAtSpacesWithinTheBoxWidth) {

@@ -69,6 +69,14 @@ void Texture::fill(Color color) {
   for (size_t at = 0; at < pixels_.size(); at += 4) std::memcpy(&pixels_[at], rgba, 4);
 }
 
+void Texture::growHeight(int height) {
+  if (height <= height_) return;
+  height_ = height;
+  pixels_.resize(
+      static_cast<size_t>(width_) * static_cast<size_t>(height) * static_cast<size_t>(bytesPerPixel()), 0);
+  ++version_;
+}
+
 bool Texture::decodePng(const std::vector<uint8_t>& bytes, std::string* error) {
   auto fail = [error](std::string reason) {
     if (error) *error = std::move(reason);

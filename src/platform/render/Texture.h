@@ -37,6 +37,9 @@ class Texture : public Asset {
   Color pixel(int x, int y) const;
   void setPixel(int x, int y, Color color);
   void fill(Color color);
+  // Adds transparent rows at the top, keeping every pixel where it is (rows count from the
+  // bottom); a height below the present one changes nothing.
+  void growHeight(int height);
   // The RGBA bytes of pixel (x, y): exact matching of palette colours uses these.
   void pixelBytes(int x, int y, uint8_t out[4]) const;
 

@@ -231,8 +231,9 @@ GlyphAtlas& FontFace::atlas(int pixelSize) {
 // --- Atlas ---
 
 namespace {
-constexpr int kPageSize = 512;
-}
+constexpr int kPageSize = 512;        // a page's width, and the height it grows to
+constexpr int kFirstPageHeight = 64;  // a shelf or two of glyphs at the interface's sizes
+}  // namespace
 
 GlyphAtlas::GlyphAtlas(FontFace& face, int pixelSize) : face_(face), pixelSize_(pixelSize) {
   const stbtt_fontinfo& font = face_.info_->font;
@@ -246,7 +247,7 @@ GlyphAtlas::GlyphAtlas(FontFace& face, int pixelSize) : face_(face), pixelSize_(
 }
 
 void GlyphAtlas::newPage() {
-  auto page = std::make_unique<Texture>(kPageSize, kPageSize, TextureFormat::Alpha8);  // clear
+  auto page = std::make_unique<Texture>(kPageSize, kFirstPageHeight, TextureFormat::Alpha8);  // clear
   page->setPath("generated/font-atlas");
   pages_.push_back(std::move(page));
   penX_ = 1;
@@ -276,9 +277,14 @@ const AtlasGlyph& GlyphAtlas::glyph(char32_t codePoint) {
       shelfHeight_ = 0;
     }
     if (penY_ + h + 1 > kPageSize) newPage();
+    Texture& page = *pages_.back();
+    if (penY_ + h + 1 > page.height()) {
+      int height = page.height();
+      while (height < penY_ + h + 1) height *= 2;
+      page.growHeight(std::min(height, kPageSize));
+    }
     std::vector<unsigned char> bitmap(static_cast<size_t>(w) * static_cast<size_t>(h));
     stbtt_MakeGlyphBitmap(&font, bitmap.data(), w, h, w, scale_, scale_, index);
-    Texture& page = *pages_.back();
     auto& pixels = page.mutablePixels();
     // stb writes rows top-down; the texture counts rows from the bottom.
     for (int row = 0; row < h; ++row) {
@@ -292,12 +298,17 @@ const AtlasGlyph& GlyphAtlas::glyph(char32_t codePoint) {
     g.height = static_cast<float>(h);
     g.offsetX = static_cast<float>(x0);
     g.offsetY = static_cast<float>(-y1);  // stb's y grows downwards
-    constexpr float inv = 1.0f / kPageSize;
-    g.uv = {static_cast<float>(penX_) * inv, static_cast<float>(penY_) * inv, g.width * inv, g.height * inv};
+    g.cell = {static_cast<float>(penX_), static_cast<float>(penY_), g.width, g.height};
     penX_ += w + 1;
     shelfHeight_ = std::max(shelfHeight_, h);
   }
   return glyphs_.emplace(codePoint, g).first->second;
+}
+
+Rect GlyphAtlas::textureRect(int page, const Rect& cell) const {
+  const Texture& texture = this->page(page);
+  const float u = 1.0f / static_cast<float>(texture.width()), v = 1.0f / static_cast<float>(texture.height());
+  return {cell.x * u, cell.y * v, cell.width * u, cell.height * v};
 }
 
 float GlyphAtlas::kerning(char32_t left, char32_t right) const {
@@ -413,7 +424,7 @@ TextLayout layoutText(GlyphAtlas& atlas, std::string_view text, Vector2 boxSize,
       laid.line = static_cast<int>(l);
       laid.page = g.page;
       laid.rect = {startX + penX[i] + g.offsetX, baseline + g.offsetY, g.width, g.height};
-      laid.uv = g.uv;
+      laid.cell = g.cell;
       laid.missing = g.missing;
       out.glyphs.push_back(laid);
     }

@@ -48,7 +48,7 @@ class FontLibrary {
 struct AtlasGlyph {
   bool rendered = false;  // false for glyphs without pixels (spaces)
   int page = 0;
-  Rect uv;          // in the page texture, v counted from the bottom row
+  Rect cell;        // in the page, in pixels, y counted from the bottom row
   float width = 0;  // bitmap size in pixels
   float height = 0;
   float offsetX = 0;  // bitmap's lower-left corner relative to the pen on the baseline (y up)
@@ -57,8 +57,10 @@ struct AtlasGlyph {
   bool missing = false;  // the font has no glyph for the code point (the fallback box is drawn)
 };
 
-// Glyph bitmaps of one face at one pixel size, packed into RGBA textures (white, coverage in
-// alpha). Pages are added as they fill.
+// Glyph bitmaps of one face at one pixel size, packed into coverage textures. A page starts a
+// few rows high and grows upwards as glyphs arrive (most faces and sizes need only a few dozen
+// glyphs); a full page is followed by another. The glyphs' cells stay where they are when a
+// page grows, so texture coordinates are worked out from the page's size when drawn.
 class GlyphAtlas {
  public:
   GlyphAtlas(class FontFace& face, int pixelSize);
@@ -70,6 +72,8 @@ class GlyphAtlas {
   float lineHeight() const { return lineHeight_; }
   const Texture& page(int index) const { return *pages_[static_cast<size_t>(index)]; }
   int pageCount() const { return static_cast<int>(pages_.size()); }
+  // A cell of a page in texture coordinates, for the page as it is now.
+  Rect textureRect(int page, const Rect& cell) const;
 
  private:
   void newPage();
@@ -132,7 +136,7 @@ struct LaidGlyph {
   int line = 0;
   int page = 0;
   Rect rect;
-  Rect uv;
+  Rect cell;  // in the atlas page, in pixels (GlyphAtlas::textureRect)
   bool missing = false;
 };
 

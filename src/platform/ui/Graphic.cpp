@@ -309,7 +309,7 @@ void Text::draw(UiDrawList& list, const UiPlacement& placement) {
       OverlayQuad quad;
       quad.rect = {r.x + g.rect.x * scale.x + offset.x, r.y + g.rect.y * scale.y + offset.y,
                    g.rect.width * scale.x, g.rect.height * scale.y};
-      quad.uv = g.uv;
+      quad.uv = atlas->textureRect(g.page, g.cell);
       quad.color = c;
       quad.texture = &atlas->page(g.page);
       list.add(quad, placement);
