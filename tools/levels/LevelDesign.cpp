@@ -508,13 +508,9 @@ LevelAnalysis analyse(const LevelDesign& design) {
         case SlideOutcome::Blocked:
           break;
         case SlideOutcome::Death:
-          ++analysis.deadlyMoves;
-          break;
         case SlideOutcome::Escape:
-          analysis.escapes = true;
-          break;
         case SlideOutcome::Loop:
-          analysis.loops = true;
+          countLostSlide(analysis, s.outcome);
           break;
         case SlideOutcome::Win:
           reachesGoal[index(at)] = true;
@@ -547,21 +543,31 @@ LevelAnalysis analyse(const LevelDesign& design) {
   }
 
   // Walk back from the cells that win to find every resting cell that still leads to the goal.
+  markWhatLeadsThere(reachesGoal, predecessors);
+  for (Cell c : analysis.restingCells)
+    if (!reachesGoal[index(c)]) analysis.traps.push_back(c);
+  return analysis;
+}
+
+void countLostSlide(LevelAnalysis& analysis, SlideOutcome outcome) {
+  if (outcome == SlideOutcome::Death) ++analysis.deadlyMoves;
+  if (outcome == SlideOutcome::Escape) analysis.escapes = true;
+  if (outcome == SlideOutcome::Loop) analysis.loops = true;
+}
+
+void markWhatLeadsThere(std::vector<bool>& marked, const std::vector<std::vector<size_t>>& predecessors) {
   std::deque<size_t> back;
-  for (size_t i = 0; i < cells; ++i)
-    if (reachesGoal[i]) back.push_back(i);
+  for (size_t i = 0; i < marked.size(); ++i)
+    if (marked[i]) back.push_back(i);
   while (!back.empty()) {
     size_t at = back.front();
     back.pop_front();
     for (size_t before : predecessors[at])
-      if (!reachesGoal[before]) {
-        reachesGoal[before] = true;
+      if (!marked[before]) {
+        marked[before] = true;
         back.push_back(before);
       }
   }
-  for (Cell c : analysis.restingCells)
-    if (!reachesGoal[index(c)]) analysis.traps.push_back(c);
-  return analysis;
 }
 
 std::optional<Cell> findLeak(const LevelDesign& design) {

@@ -221,6 +221,12 @@ struct LevelAnalysis {
 };
 LevelAnalysis analyse(const LevelDesign& design);
 
+// The parts the searches over cells and over states of play share. A slide that ends without
+// the animal resting or winning (a death, an escape, a loop) is counted; every state that can
+// reach a marked one through `predecessors` is marked too.
+void countLostSlide(LevelAnalysis& analysis, SlideOutcome outcome);
+void markWhatLeadsThere(std::vector<bool>& marked, const std::vector<std::vector<size_t>>& predecessors);
+
 // The area the animal can ever be in (every non-wall cell connected to the start) must be
 // fenced by walls: it may not touch the image edge or an Outside cell. Returns the first
 // leaking cell when it does.

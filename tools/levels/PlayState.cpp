@@ -1,7 +1,6 @@
 #include "levels/PlayState.h"
 
 #include <algorithm>
-#include <deque>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
@@ -157,13 +156,9 @@ LevelAnalysis analyseInPlay(const LevelDesign& design) {
         case SlideOutcome::Blocked:
           break;
         case SlideOutcome::Death:
-          ++analysis.deadlyMoves;
-          break;
         case SlideOutcome::Escape:
-          analysis.escapes = true;
-          break;
         case SlideOutcome::Loop:
-          analysis.loops = true;
+          countLostSlide(analysis, s.outcome);
           break;
         case SlideOutcome::Win:
           wins[at] = true;
@@ -201,18 +196,7 @@ LevelAnalysis analyseInPlay(const LevelDesign& design) {
   }
 
   // Walk back from the states that win to every state that still leads to a win.
-  std::deque<size_t> back;
-  for (size_t i = 0; i < states.size(); ++i)
-    if (wins[i]) back.push_back(i);
-  while (!back.empty()) {
-    size_t at = back.front();
-    back.pop_front();
-    for (size_t before : predecessors[at])
-      if (!wins[before]) {
-        wins[before] = true;
-        back.push_back(before);
-      }
-  }
+  markWhatLeadsThere(wins, predecessors);
   for (size_t i = 0; i < states.size(); ++i)
     if (!wins[i] &&
         std::find(analysis.traps.begin(), analysis.traps.end(), states[i].at) == analysis.traps.end())
